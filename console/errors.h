@@ -1,0 +1,42 @@
+// Run-time errors and the unwinding to main. Every place that raises a run-time
+// error has a fixed location of its own, printed in the report as XXXX:XXXX, so
+// that a report tells us where it came from.
+#pragma once
+
+#include <cstdint>
+
+namespace errors {
+
+inline constexpr int kIllegalFunctionCall = 5;  // "Unzulässiger Funktionsaufruf"
+inline constexpr int kOverflow = 6;             // "Überlauf"
+inline constexpr int kOutOfMemory = 7;          // "Speicherkapazität reicht nicht aus"
+inline constexpr int kDivisionByZero = 11;      // "Division durch Null"
+inline constexpr int kTypeMismatch = 13;        // "Unverträgliche Datentypen"
+inline constexpr int kInputPastEnd = 62;        // "Eingabe nach Dateiende"
+
+// Segment and offset of the raising place, as the report prints them.
+struct Location {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+// The locations, one per raising place. Segments group them by source file.
+namespace at {
+inline constexpr Location kSetColour{0x1A2B, 0x0010};
+inline constexpr Location kMoveCursor{0x1A2B, 0x0024};
+inline constexpr Location kRepeatChar{0x1A2B, 0x0038};
+inline constexpr Location kTuneText{0x1C40, 0x0112};
+inline constexpr Location kToneQueueMemory{0x1C40, 0x0008};
+inline constexpr Location kPromptInputEnded{0x1D07, 0x01A6};
+inline constexpr Location kFormulaDivision{0x2E10, 0x0042};
+inline constexpr Location kFormulaOverflow{0x2E10, 0x0056};
+inline constexpr Location kFormulaSquareRoot{0x2E10, 0x006C};
+}  // namespace at
+
+// Thrown by the place that raises; turned into the report by the life cycle.
+struct RuntimeError {
+  int number;
+  Location location;
+};
+
+}  // namespace errors

@@ -1,0 +1,101 @@
+// The console as the screens use it, and the program's life cycle: start-up,
+// the reset between passes, and the three ends. The ends are [[noreturn]]: they
+// do their own part (the report, "*Unterbrochen*") and unwind to main with a
+// ProgramEnd, where the common end sequence runs once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "errors.h"
+#include "prompt.h"
+#include "text_screen.h"
+
+class KeyboardQueue;
+class TunePlayer;
+struct ConsoleBackend;
+
+// Unwinds to main. The exit code is decided by the end that threw it.
+struct ProgramEnd {
+  int exit_code;
+};
+
+// No terminal, or one that cannot be set up: the start-up failure.
+struct StartupFailure {};
+
+class Console final : public PromptPort {
+ public:
+  // Start-up on the real terminal, sound card and standard streams.
+  // Throws StartupFailure when there is no usable terminal.
+  static std::unique_ptr<Console> start();
+  // On given parts (fakes in tests).
+  explicit Console(std::unique_ptr<ConsoleBackend> backend);
+  ~Console() override;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Text screen.
+  void set_colour(int foreground) { screen_.set_colour(foreground); }
+  void set_colour(int foreground, int background) { screen_.set_colour(foreground, background); }
+  void clear_screen() { screen_.clear_screen(); }
+  void move_cursor(int row, int column) { screen_.move_cursor(row, column); }
+  void write_chars(std::string_view text) { screen_.write_chars(text); }
+  void write_text(std::string_view text) { screen_.write_text(text); }
+  void write_line(std::string_view text) { screen_.write_line(text); }
+  void new_line() { screen_.new_line(); }
+  void pad_to_column(int n) { screen_.pad_to_column(n); }
+  void write_number(float value, bool line_end = false);
+
+  // Prompted input.
+  float prompt_number(std::string_view prompt, const NumberCheck& accept = {});
+  std::string prompt_text(std::string_view prompt, const TextCheck& accept = {});
+
+  // Keys. poll_key never waits; idle() blocks until poll_key has something to
+  // give (a queued key, or redirected input), so polling loops use no CPU.
+  std::string poll_key();
+  void idle();
+  void wait_key();
+
+  // Tunes.
+  void play_tune(std::string_view tune);
+
+  // Life cycle.
+  void reset_program_state();
+  [[noreturn]] void end_program();
+  [[noreturn]] void report_fatal_error(int error_number, errors::Location where);
+  [[noreturn]] void break_program() override;
+  // The common end sequence: the tune stopped, the closing prompt when the end
+  // reason asks for it, the terminal handed back, the threads joined.
+  void finish();
+
+  // Shows the screen now.
+  void flush();
+
+  // PromptPort.
+  TextScreen& screen() override { return screen_; }
+  KeyCode read_key() override;
+  bool key_waiting() override;
+  void bell() override;
+  [[noreturn]] void input_ended() override;
+
+  KeyboardQueue& keyboard();
+  TunePlayer& tunes();
+
+ private:
+  void closing_prompt();
+
+  TextScreen screen_;
+  std::unique_ptr<ConsoleBackend> backend_;
+  std::unique_ptr<KeyboardQueue> keyboard_;
+  std::unique_ptr<TunePlayer> tunes_;
+  int end_reason_ = 0;
+  bool finished_ = false;
+  bool cr_seen_ = false;  // redirected input: the LF of a CR LF is no key
+};
+
+// Runs the program's body and everything after it: a run-time error that
+// escapes becomes the fatal report, every end runs the common end sequence once.
+// Returns the exit code.
+int run_program(Console& console, void (*body)(Console&));

@@ -1,0 +1,26 @@
+// Key events as the platform delivers them to the console's keyboard queue.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct KeyEvent {
+  enum class Kind : std::uint8_t {
+    kKey,       // a key code (character code, PC scan code) for the queue
+    kModifier,  // a lone Shift, Ctrl, Alt or lock key press: ends a wait, queues nothing
+  };
+  Kind kind = Kind::kKey;
+  std::uint8_t ch = 0;    // CP437 code; 0 for an extended key
+  std::uint8_t scan = 0;  // PC scan code ("key number")
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+class KeySink {
+ public:
+  virtual ~KeySink() = default;
+  // Called on the input thread, in the order the keys were pressed.
+  virtual void on_key(const KeyEvent& event) = 0;
+};
+
+}  // namespace platform

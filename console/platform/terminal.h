@@ -1,0 +1,41 @@
+// The controlling terminal: opened and put in raw mode at start, handed back
+// intact on every way out. The display draws on the terminal's normal screen
+// (no alternate screen), so the last screen stays readable after the end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display.h"
+
+namespace platform {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Standard output if it is a terminal, otherwise /dev/tty. Saves the modes and
+  // sets raw mode (no ISIG, IXON, ICRNL, echo or canonical input), asks for the
+  // cursor shape (DECRQSS) and for the kitty keyboard protocol, pushes that
+  // protocol where it is offered, hides the cursor. nullptr when there is no
+  // terminal or it cannot be put in raw mode.
+  static std::unique_ptr<Terminal> open();
+
+  virtual int fd() const = 0;
+  virtual bool kitty_keyboard() const = 0;
+  // Bytes that arrived during the probes and are not answers: typed keys.
+  virtual std::string take_early_input() = 0;
+
+  // The display on this terminal. Lives as long as the terminal.
+  virtual Display& display() = 0;
+  // The terminal's size changed: draw the last frame again, or the German
+  // message with the size needed and the size now while it is too small.
+  virtual void resized() = 0;
+
+  // Hands the terminal back: attributes reset, cursor shape found at start,
+  // cursor visible, keyboard protocol popped, modes as found. After this the
+  // display draws nothing more. Idempotent and thread-safe.
+  virtual void restore() = 0;
+};
+
+}  // namespace platform

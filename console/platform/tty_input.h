@@ -1,0 +1,38 @@
+// The input thread: reads the terminal, decodes keys, and watches the signal
+// flags. It never busy-waits: it sleeps in poll() on the terminal, the signal
+// pipe and its own stop pipe, with a timeout only while a lone Esc is pending.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "key_input.h"
+
+namespace platform {
+
+struct InputCallbacks {
+  std::function<void()> bell;             // a character the screen cannot show was typed
+  std::function<void()> resized;          // SIGWINCH
+  std::function<void(int)> terminate;     // an outside signal, or the terminal hung up (SIGHUP)
+};
+
+class TtyInput {
+ public:
+  // early_input: bytes already read from the terminal, decoded first.
+  TtyInput(int tty_fd, bool kitty_keyboard, std::string early_input, KeySink& sink,
+           InputCallbacks callbacks);
+  ~TtyInput();  // stops and joins the thread
+  TtyInput(const TtyInput&) = delete;
+  TtyInput& operator=(const TtyInput&) = delete;
+
+  // Reads and drops every byte the terminal has ready now (the end sequences
+  // discard typed keys), and forgets any half-decoded sequence.
+  void discard_pending();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

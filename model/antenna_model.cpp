@@ -1,0 +1,1 @@
+#include "antenna_model.h"

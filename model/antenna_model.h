@@ -1,0 +1,2 @@
+// The antenna formulas, their limits and the toroid core table.
+#pragma once
