@@ -97,7 +97,7 @@ struct Utf8Literal {
 // Decodes one UTF-8 sequence starting at i; throws (a compile error in a
 // constant expression) on malformed input.
 template <std::size_t N>
-consteval char32_t decode_at(const Utf8Literal<N>& s, std::size_t& i) {
+constexpr char32_t decode_at(const Utf8Literal<N>& s, std::size_t& i) {
   auto b = [&](std::size_t k) { return static_cast<unsigned char>(s.bytes[k]); };
   unsigned char lead = b(i);
   if (lead < 0x80) {
@@ -116,7 +116,7 @@ consteval char32_t decode_at(const Utf8Literal<N>& s, std::size_t& i) {
 }
 
 template <std::size_t N>
-consteval std::size_t encoded_length(const Utf8Literal<N>& s) {
+constexpr std::size_t encoded_length(const Utf8Literal<N>& s) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < N - 1; ++count) decode_at(s, i);
   return count;
