@@ -3,11 +3,14 @@
 
 namespace {
 constexpr std::string_view kReferenceLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
-constexpr std::string_view kAuthorLine = "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
+constexpr std::string_view kAuthorLine =
+    "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
 static_assert(kReferenceLine.size() == 36 && kAuthorLine.size() == 54);
 }  // namespace
 
-std::string make_separator_line() { return repeat_char(80, 35); }
+std::string make_separator_line() {
+  return repeat_char(80, 35);
+}
 
 void show_title_screen(Console& c, const std::string& separator_line) {
   c.set_colour(9, 0);

@@ -33,7 +33,9 @@ const GlyphTable& glyphs() {
 }
 }  // namespace
 
-std::string_view glyph_utf8(std::uint8_t code) { return glyphs().utf8[code]; }
+std::string_view glyph_utf8(std::uint8_t code) {
+  return glyphs().utf8[code];
+}
 
 std::string to_utf8(std::string_view cp437_text) {
   std::string out;

@@ -14,7 +14,9 @@ Cell TextScreen::blank() const {
               static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
 }
 
-void TextScreen::set_colour(int foreground) { set_colour(foreground, background_); }
+void TextScreen::set_colour(int foreground) {
+  set_colour(foreground, background_);
+}
 
 void TextScreen::set_colour(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)

@@ -48,6 +48,8 @@ class FdByteInput final : public ByteInput {
 
 }  // namespace
 
-std::unique_ptr<ByteInput> open_stdin_bytes() { return std::make_unique<FdByteInput>(0); }
+std::unique_ptr<ByteInput> open_stdin_bytes() {
+  return std::make_unique<FdByteInput>(0);
+}
 
 }  // namespace platform

@@ -12,9 +12,9 @@
 namespace platform {
 
 struct InputCallbacks {
-  std::function<void()> bell;             // a character the screen cannot show was typed
-  std::function<void()> resized;          // SIGWINCH
-  std::function<void(int)> terminate;     // an outside signal, or the terminal hung up (SIGHUP)
+  std::function<void()> bell;          // a character the screen cannot show was typed
+  std::function<void()> resized;       // SIGWINCH
+  std::function<void(int)> terminate;  // an outside signal, or the terminal hung up (SIGHUP)
 };
 
 class TtyInput {
