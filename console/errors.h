@@ -27,6 +27,7 @@ inline constexpr Location kMoveCursor{0x1A2B, 0x0024};
 inline constexpr Location kRepeatChar{0x1A2B, 0x0038};
 inline constexpr Location kTuneText{0x1C40, 0x0112};
 inline constexpr Location kToneQueueMemory{0x1C40, 0x0008};
+inline constexpr Location kTextMemory{0x1000, 0x0020};
 inline constexpr Location kPromptInputEnded{0x1D07, 0x01A6};
 inline constexpr Location kFormulaDivision{0x2E10, 0x0042};
 inline constexpr Location kFormulaOverflow{0x2E10, 0x0056};

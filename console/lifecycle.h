@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,8 @@ class Console final : public PromptPort {
   [[noreturn]] void end_program();
   [[noreturn]] void report_fatal_error(int error_number, errors::Location where);
   [[noreturn]] void break_program() override;
+  // Start-up checks that end through the fatal report (no tone queue memory).
+  void check_startup();
   // The common end sequence: the tune stopped, the closing prompt when the end
   // reason asks for it, the terminal handed back, the threads joined.
   void finish();
@@ -85,6 +88,10 @@ class Console final : public PromptPort {
 
  private:
   void closing_prompt();
+  std::optional<std::uint8_t> next_byte();
+  // Console output as the operating system writes it: into the screen when
+  // standard output is the terminal, else to standard output as UTF-8.
+  void write_console(std::string_view text, bool line_end_first, bool line_end_after);
 
   TextScreen screen_;
   std::unique_ptr<ConsoleBackend> backend_;
@@ -93,7 +100,11 @@ class Console final : public PromptPort {
   int end_reason_ = 0;
   bool finished_ = false;
   bool cr_seen_ = false;  // redirected input: the LF of a CR LF is no key
+  std::optional<std::uint8_t> lookahead_;
 };
+
+// "Division durch Null in Modul RAVUDIVU an Adresse 2E10:0042" (CP437).
+std::string fatal_report_text(int error_number, errors::Location where);
 
 // Runs the program's body and everything after it: a run-time error that
 // escapes becomes the fatal report, every end runs the common end sequence once.

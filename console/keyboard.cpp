@@ -1,0 +1,101 @@
+#include "keyboard.h"
+
+void KeyboardQueue::push(KeyCode key) {
+  {
+    std::lock_guard lock(mutex_);
+    keys_.push_back(key);
+    ++presses_;
+  }
+  changed_.notify_all();
+}
+
+void KeyboardQueue::press() {
+  {
+    std::lock_guard lock(mutex_);
+    ++presses_;
+  }
+  changed_.notify_all();
+}
+
+std::optional<KeyCode> KeyboardQueue::take() {
+  std::lock_guard lock(mutex_);
+  if (keys_.empty()) return std::nullopt;
+  KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool KeyboardQueue::empty() const {
+  std::lock_guard lock(mutex_);
+  return keys_.empty();
+}
+
+template <typename Ready>
+void KeyboardQueue::wait_until(std::unique_lock<std::mutex>& lock, Ready ready) {
+  while (!ready()) {
+    if (starved_) {
+      lock.unlock();
+      starved_();
+      lock.lock();
+    } else {
+      changed_.wait(lock);
+    }
+  }
+}
+
+void KeyboardQueue::wait_not_empty() {
+  std::unique_lock lock(mutex_);
+  wait_until(lock, [&] { return !keys_.empty(); });
+}
+
+KeyCode KeyboardQueue::wait_take() {
+  std::unique_lock lock(mutex_);
+  wait_until(lock, [&] { return !keys_.empty(); });
+  KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::uint64_t KeyboardQueue::presses() const {
+  std::lock_guard lock(mutex_);
+  return presses_;
+}
+
+void KeyboardQueue::wait_press_after(std::uint64_t mark) {
+  std::unique_lock lock(mutex_);
+  wait_until(lock, [&] { return presses_ != mark; });
+}
+
+void KeyboardQueue::clear() {
+  std::lock_guard lock(mutex_);
+  keys_.clear();
+}
+
+namespace {
+bool reported_extended(std::uint8_t k) {
+  return (k >= scan::kF1 && k <= scan::kF1 + 9) ||         // F1-F10
+         (k >= scan::kShiftF1 && k <= scan::kAltF1 + 9) ||  // Shift, Ctrl, Alt+F1-F10
+         (k >= scan::kF11 && k <= scan::kAltF12) ||         // F11, F12 alone and with modifiers
+         (k >= scan::kHome && k <= scan::kDel && k != 74 && k != 76 && k != 78) ||
+         (k >= scan::kCtrlPrtSc && k <= scan::kCtrlHome) ||  // Ctrl+PrtSc, Left, Right, End, PgDn, Home
+         k == scan::kCtrlPgUp ||                             //
+         (k >= 16 && k <= 25) || (k >= 30 && k <= 38) || (k >= 44 && k <= 50) ||  // Alt+letters
+         (k >= scan::kAlt1 && k <= scan::kAltEquals) ||  // Alt+digits, minus, equals
+         k == scan::kTab ||                              // Shift+Tab
+         k == scan::kCtrl2;
+}
+}  // namespace
+
+std::string key_text(KeyCode key) {
+  if (key.ch != 0) return std::string(1, static_cast<char>(key.ch));
+  if (key.scan != 0 && reported_extended(key.scan))
+    return std::string{'\0', static_cast<char>(key.scan)};
+  return {};
+}
+
+int number_from_text(std::string_view text) {
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return text[0] - '0';
+  return 0;
+}
+
+bool text_equals(std::string_view a, std::string_view b) { return a == b; }

@@ -1,0 +1,66 @@
+// The keyboard queue and the key operations of the screens. Keys arrive on the
+// input thread and wait here in the order typed; nothing flushes the queue but
+// the end sequences. Waiting blocks on a condition variable: polling loops that
+// find nothing sleep in idle(), so no CPU is used while the program waits.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "key_code.h"
+
+class KeyboardQueue {
+ public:
+  // A key press with a key code: queued, and counted as a press.
+  void push(KeyCode key);
+  // A press that queues nothing (a lone Shift, Ctrl, Alt or lock key).
+  void press();
+
+  // The oldest key, if one waits; never blocks.
+  std::optional<KeyCode> take();
+  bool empty() const;
+  // Blocks until a key is queued.
+  void wait_not_empty();
+  // Blocks until a key is queued, then takes it.
+  KeyCode wait_take();
+
+  // Presses so far. wait_press_after(mark) returns at the first press counted
+  // after mark, whatever is queued.
+  std::uint64_t presses() const;
+  void wait_press_after(std::uint64_t mark);
+
+  // Drops every queued key (the end sequences).
+  void clear();
+
+  // Tests only: runs on the waiting thread whenever a wait finds nothing, in
+  // place of blocking, so scripted keys arrive exactly when the program waits.
+  void set_starved_hook(std::function<void()> hook) { starved_ = std::move(hook); }
+
+ private:
+  template <typename Ready>
+  void wait_until(std::unique_lock<std::mutex>& lock, Ready ready);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<KeyCode> keys_;
+  std::uint64_t presses_ = 0;
+  std::function<void()> starved_;
+};
+
+// The key text of a key code as poll_key gives it: one character, or code 0
+// and the key number for the extended keys poll_key reports; the empty text
+// for Ctrl+Break and every other extended key.
+std::string key_text(KeyCode key);
+
+// "0".."9" give their value, every other key text 0. A lone "%" gives 0 too:
+// it selects nothing and cannot end the program.
+int number_from_text(std::string_view text);
+
+// Same length, same codes; case matters.
+bool text_equals(std::string_view a, std::string_view b);

@@ -1,0 +1,80 @@
+// Runs the real screens on a Console of fakes. Keys come from a script of
+// bursts: each burst is typed the moment the program next waits for a key, so
+// a road through the screens is exact and needs no timing. When the script
+// runs out, the program is stopped there and the screen can be inspected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console_backend.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_display.h"
+#include "fakes/recording_speaker.h"
+#include "keyboard.h"
+#include "lifecycle.h"
+#include "screens.h"
+
+// The script ran out: the program waits for a key nobody types.
+struct ScriptEnded {};
+
+// Key codes for the characters of a CP437 text (Enter is "\r").
+inline std::vector<KeyCode> typed(std::string_view text) {
+  std::vector<KeyCode> keys;
+  for (char ch : text) keys.push_back(KeyCode{static_cast<std::uint8_t>(ch), 0});
+  return keys;
+}
+
+class AppRun {
+ public:
+  explicit AppRun(std::vector<std::vector<KeyCode>> bursts) : script_(bursts.begin(), bursts.end()) {
+    auto backend = std::make_unique<ConsoleBackend>();
+    backend->display = &display_;
+    auto speaker = std::make_unique<RecordingSpeaker>();
+    speaker_ = speaker.get();
+    backend->speaker = std::move(speaker);
+    backend->clock = &clock_;
+    backend->pause = [] {};
+    console_ = std::make_unique<Console>(std::move(backend));
+    console_->keyboard().set_starved_hook([this] { next_burst(); });
+  }
+
+  // Runs the main loop until the program ends (returns its exit code) or the
+  // script runs out (returns -1).
+  int run() {
+    try {
+      exit_code_ = run_program(*console_, main_loop);
+    } catch (const ScriptEnded&) {
+      exit_code_ = -1;
+    }
+    return exit_code_;
+  }
+
+  // How many bursts were typed.
+  int bursts_typed() const { return typed_; }
+  const TextScreen& screen() { return console_->screen(); }
+  Console& console() { return *console_; }
+  RecordingSpeaker& speaker() { return *speaker_; }
+  FakeDisplay& display() { return display_; }
+
+ private:
+  void next_burst() {
+    if (script_.empty()) throw ScriptEnded{};
+    for (KeyCode key : script_.front()) console_->keyboard().push(key);
+    script_.pop_front();
+    ++typed_;
+  }
+
+  FakeDisplay display_;
+  InstantClock clock_;
+  RecordingSpeaker* speaker_ = nullptr;
+  std::unique_ptr<Console> console_;
+  std::deque<std::vector<KeyCode>> script_;
+  int typed_ = 0;
+  int exit_code_ = 0;
+};
