@@ -1,0 +1,241 @@
+// The real binary in an emulated terminal: the roads a user takes, the ends,
+// piped input and outside signals.
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vterm_fixture.h"
+
+namespace e2e {
+namespace {
+
+const std::string kBinary = RAVUDIVU_BINARY;
+
+std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class ProgramTest : public VtermTest {
+ protected:
+  VtermPty& start_program() {
+    VtermPty& t = start(kBinary);
+    EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+    return t;
+  }
+  // The binary with standard input (and output) redirected by a shell.
+  VtermPty& start_shell(const std::string& command) {
+    VtermPty& t = terminal();
+    t.spawn("/bin/sh", {"-c", command});
+    return t;
+  }
+  static int exit_code(const ExitResult& r) {
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(WIFEXITED(r.status));
+    return WEXITSTATUS(r.status);
+  }
+  static bool blank_screen(const VtermPty& t) {
+    for (int r = 1; r <= 25; ++r)
+      if (t.row_text(r).find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+  }
+};
+
+TEST_F(ProgramTest, MenuIgnoresOtherKeysThenTwoOpensTheInfoPage) {
+  VtermPty& t = start_program();
+  const std::string title_row2 = t.row_text(2);
+  t.type("40a\r");
+  t.type("\x1bOP");  // F1
+  t.type("\x1b[A");  // Up
+  t.type("\x1b");    // Esc alone
+  ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible == false; }));
+  EXPECT_EQ(t.row_text(2), title_row2);
+  t.type("2");
+  EXPECT_TRUE(t.wait_for_text(4, 2, " Die Ravudivuenne")) << t.dump();
+  EXPECT_EQ(t.text(2, 1, 3), "###");
+  EXPECT_EQ(t.cell(4, 2).fg, 12);
+  EXPECT_FALSE(t.cursor().visible);
+}
+
+TEST_F(ProgramTest, OneCalculationAndTheNormalEnd) {
+  VtermPty& t = terminal();
+  t.feed_terminal("\x1b[3 q");  // the user's own cursor shape: blinking underline
+  t.spawn(kBinary);
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  t.type("1");
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  // The text cursor shows while the line editor waits: underline in overwrite mode.
+  ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; }));
+  EXPECT_EQ(t.cursor().shape, VtCursorShape::kUnderline);
+  EXPECT_EQ(t.cursor().column, 60);
+  t.type("14.2\r1\r");
+  ASSERT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
+  t.type("100\r1\r");
+  ASSERT_TRUE(t.wait_for_text(25, 26, " Noch eine Berechnung (J/N) ? ")) << t.dump();
+  EXPECT_EQ(t.text(20, 1, 62), "    gewickelt, 16 Windungen und eine Induktivität von 1.25 uH.");
+  EXPECT_EQ(t.cell(25, 27).bg, 7);
+  EXPECT_EQ(t.cell(25, 27).fg, 0);
+  EXPECT_TRUE(t.cell(25, 27).blink);
+  EXPECT_FALSE(t.cursor().visible);
+  t.type("n");
+  ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm und bis bald...")) << t.dump();
+  EXPECT_TRUE(t.cell(4, 40).blink);
+  t.type("x");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_TRUE(blank_screen(t)) << t.dump();
+  EXPECT_EQ(t.cursor().row, 1);
+  EXPECT_EQ(t.cursor().column, 1);
+  EXPECT_TRUE(t.cursor().visible);
+  EXPECT_EQ(t.cursor().shape, VtCursorShape::kUnderline);
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+  EXPECT_TRUE(t.pen_is_default());
+}
+
+TEST_F(ProgramTest, CapacitanceZeroAndCoreElevenAreAskedAgain) {
+  VtermPty& t = start_program();
+  t.type("1");
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
+  t.type("14.2\r1\r0\r");
+  ASSERT_TRUE(t.wait_for_text(22, 1, "Korrigieren Sie die Eingabe")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(23, 1, "Schwingkreiskondensator (25 - 200 pF)  ")) << t.dump();
+  t.type("100\r11\r");
+  ASSERT_TRUE(t.wait_for_text(24, 1, "Wählen sie einen Ringkerntyp (1 - 10)  ")) << t.dump();
+  t.type("10\r");
+  ASSERT_TRUE(t.wait_for_text(21, 1, "  - Ein T 200-6a HF-Ringkern hat einen AL-Wert von 180"))
+      << t.dump();
+  t.type("j");
+  EXPECT_TRUE(t.wait_for_text(13, 21, "1 - Antenne berechnen")) << t.dump();
+  EXPECT_TRUE(t.wait_for([&] { return t.row_text(18).find_first_not_of(' ') == std::string::npos; }));
+}
+
+TEST_F(ProgramTest, InfoPageAndBackToTheTitle) {
+  VtermPty& t = start_program();
+  t.type("2");
+  ASSERT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
+  t.type("x");
+  EXPECT_TRUE(t.wait_for_text(2, 1, " DIE DROLM-ANTENNE")) << t.dump();
+  t.type("3");
+  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  t.type(" ");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+}
+
+TEST_F(ProgramTest, CtrlCInAPromptBreaksOffWithTheClosingPrompt) {
+  VtermPty& t = start_program();
+  t.type("\x03");  // at the menu Ctrl+C does nothing
+  t.type("1");
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
+  t.type("14.2\x03");
+  ASSERT_TRUE(t.wait_for_text(18, 60, "14.2*Unterbrochen*")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(19, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
+  ASSERT_TRUE(t.running());
+  t.type("q");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+  EXPECT_TRUE(t.cursor().visible);
+}
+
+TEST_F(ProgramTest, PipedScriptOfOneCalculation) {
+  VtermPty& t =
+      start_shell("printf '1\\n14.2\\n1\\n100\\n1\\nn\\n' | exec " + shell_quote(kBinary));
+  ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm")) << t.dump();
+  t.type("x");  // the farewell waits for the terminal's keyboard
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+}
+
+TEST_F(ProgramTest, PipedInputEndingInAPromptIsReported) {
+  VtermPty& t = start_shell("printf '1\\n14.2\\n' | exec " + shell_quote(kBinary));
+  const ExitResult r = t.wait_exit();
+  EXPECT_EQ(exit_code(r), 1);
+  EXPECT_TRUE(t.wait_for_text(20, 1, "Eingabe nach Dateiende in Modul RAVUDIVU an Adresse "))
+      << t.dump();
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+TEST_F(ProgramTest, ReportToRedirectedOutputGoesToTheFile) {
+  char path[] = "/tmp/ravudivu-e2e-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  VtermPty& t = start_shell("printf '1\\n' | " + shell_quote(kBinary) + " > " + path);
+  EXPECT_EQ(exit_code(t.wait_exit()), 1);
+  std::ifstream file(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  ::unlink(path);
+  EXPECT_EQ(content.str().rfind("\r\nEingabe nach Dateiende in Modul RAVUDIVU an Adresse ", 0), 0u)
+      << content.str();
+  EXPECT_EQ(content.str().substr(content.str().size() - 2), "\r\n");
+}
+
+TEST_F(ProgramTest, EveryByteValuePipedIntoAPromptIsShownAsAGlyph) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r' && b != 3) bytes += static_cast<char>(b);
+  char path[] = "/tmp/ravudivu-e2e-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string script = "1\n" + bytes + "\n";
+  ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  ::close(fd);
+  VtermPty& t = start_shell(shell_quote(kBinary) + " < " + path);
+  EXPECT_EQ(exit_code(t.wait_exit()), 1);  // the input ends at the next prompt
+  ::unlink(path);
+  // Every escape the program wrote is one of its own: the output is valid
+  // UTF-8 without C1 controls, and no C0 control but ESC, BEL, CR and LF.
+  const std::string out = t.output();
+  for (std::size_t i = 0; i < out.size();) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b < 0x20) {
+      EXPECT_TRUE(b == 0x1B || b == 0x07 || b == '\r' || b == '\n') << "raw control " << int(b);
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
+    ASSERT_GT(extra, 0) << "a byte outside UTF-8 at " << i;
+    char32_t c = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+    EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control at " << i;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  EXPECT_NE(t.row_text(18).find("☺☻♥♦"), std::string::npos) << t.dump();
+}
+
+TEST_F(ProgramTest, OutsideSignalsEndWithoutPromptAndHandTheTerminalBack) {
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+  for (int sig : signals) {
+    SCOPED_TRACE(sig);
+    term_.reset();
+    VtermPty& t = start_program();
+    t.type("1");
+    ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
+    t.send_signal(sig);
+    const ExitResult r = t.wait_exit();
+    EXPECT_FALSE(r.timed_out);
+    ASSERT_TRUE(WIFSIGNALED(r.status));
+    EXPECT_EQ(WTERMSIG(r.status), sig);
+    EXPECT_EQ(t.stty_now(), t.stty_before());
+    EXPECT_TRUE(t.cursor().visible);
+  }
+}
+
+TEST_F(ProgramTest, SigtermDuringTheFarewellTune) {
+  VtermPty& t = start_program();
+  t.type("3");
+  t.send_signal(SIGTERM);
+  const ExitResult r = t.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(r.status));
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+}  // namespace
+}  // namespace e2e
