@@ -207,7 +207,11 @@ TEST_F(ProgramTest, EveryByteValuePipedIntoAPromptIsShownAsAGlyph) {
     EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control at " << i;
     i += static_cast<std::size_t>(extra) + 1;
   }
-  EXPECT_NE(t.row_text(18).find("☺☻♥♦"), std::string::npos) << t.dump();
+  // After the last Esc the line holds the codes 32-255 from column 60 of row 18 on.
+  EXPECT_EQ(t.cell(18, 61).text, "!") << t.dump();
+  EXPECT_EQ(t.cell(19, 75).text, "⌂") << t.dump();
+  EXPECT_EQ(t.cell(19, 76).text, "Ç");
+  EXPECT_EQ(t.cell(21, 26).text, "ε");
 }
 
 TEST_F(ProgramTest, OutsideSignalsEndWithoutPromptAndHandTheTerminalBack) {
