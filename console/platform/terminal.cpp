@@ -67,10 +67,8 @@ TerminalSize query_size(int fd) {
   return {ws.ws_row, ws.ws_col};
 }
 
-// Reads the answers to the probes until the sentinel or the timeout.
-void run_probes(int fd, ProbeReader& reader) {
-  write_all(fd, kProbeQuestions);
-  const auto deadline = std::chrono::steady_clock::now() + kProbeTimeout;
+// Reads the answers to the probes until the sentinel or the deadline.
+void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_point deadline) {
   char buffer[256];
   while (!reader.done()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -97,24 +95,31 @@ class TtyTerminal final : public Terminal, private Display {
     ::close(fd_);
   }
 
-  void start() {
-    ProbeReader reader;
-    run_probes(fd_, reader);
-    start_shape_ = reader.cursor_shape();
-    kitty_ = reader.kitty_keyboard();
-    early_input_ = reader.take_input();
-    if (kitty_) write_all(fd_, kPushKitty);
-    emergency_ = emergency_restore(start_shape_, kitty_);
-    signals::install(fd_, &saved_, emergency_.c_str());
-    size_ = query_size(fd_);
+  // The questions go out now; the answers are read when first needed, so the
+  // round trip to the terminal overlaps with the rest of the start-up.
+  void ask() {
+    std::string questions = "\x1b[?25l";
+    questions += kProbeQuestions;
+    write_all(fd_, questions);
+    answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
   }
 
-  int fd() const override { return fd_; }
-  bool kitty_keyboard() const override { return kitty_; }
-  std::string take_early_input() override { return std::move(early_input_); }
+  int fd() const override {
+    settle();
+    return fd_;
+  }
+  bool kitty_keyboard() const override {
+    settle();
+    return kitty_;
+  }
+  std::string take_early_input() override {
+    settle();
+    return std::move(early_input_);
+  }
   Display& display() override { return *this; }
 
   void present(const Frame& frame) override {
+    settle();
     std::lock_guard lock(mutex_);
     if (restored_) return;
     latest_ = frame;
@@ -123,11 +128,13 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   void bell() override {
+    settle();
     std::lock_guard lock(mutex_);
     if (!restored_) write_all(fd_, "\a");
   }
 
   void resized() override {
+    settle();
     std::lock_guard lock(mutex_);
     if (restored_) return;
     size_ = query_size(fd_);
@@ -137,6 +144,7 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   void restore() override {
+    settle();
     std::lock_guard lock(mutex_);
     if (restored_) return;
     restored_ = true;
@@ -148,18 +156,37 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
  private:
+  // Takes in the answers once, before anything that depends on them.
+  void settle() const {
+    std::call_once(settled_, [this] {
+      ProbeReader reader;
+      read_answers(fd_, reader, answers_due_);
+      start_shape_ = reader.cursor_shape();
+      kitty_ = reader.kitty_keyboard();
+      early_input_ = reader.take_input();
+      if (kitty_) write_all(fd_, kPushKitty);
+      emergency_ = emergency_restore(start_shape_, kitty_);
+      signals::install(fd_, &saved_, emergency_.c_str());
+      size_ = query_size(fd_);
+    });
+  }
+
   const int fd_;
   const termios saved_;
-  int start_shape_ = kUnknownShape;
-  bool kitty_ = false;
-  std::string early_input_;
-  std::string emergency_;
+  std::chrono::steady_clock::time_point answers_due_{};
+
+  // Set once by settle().
+  mutable std::once_flag settled_;
+  mutable int start_shape_ = kUnknownShape;
+  mutable bool kitty_ = false;
+  mutable std::string early_input_;
+  mutable std::string emergency_;
+  mutable TerminalSize size_{};
 
   std::mutex mutex_;
   Renderer renderer_;
   Frame latest_{};
   bool have_frame_ = false;
-  TerminalSize size_{};
   bool restored_ = false;
 };
 
@@ -188,7 +215,7 @@ std::unique_ptr<Terminal> Terminal::open() {
   auto terminal = std::make_unique<TtyTerminal>(fd, saved);
   // Until the shape is known, a crash restores at least the modes.
   signals::install(fd, &saved, emergency_restore(kUnknownShape, false).c_str());
-  terminal->start();
+  terminal->ask();
   return terminal;
 }
 

@@ -167,9 +167,13 @@ void VtermPty::spawn(const std::string& path, const std::vector<std::string>& ar
   if (::tcgetattr(slave_, &modes) != 0) fail("tcgetattr");
   stty_before_ = stty_g(modes);
 
+  // Closed by a successful exec; carries errno when the exec fails.
+  int exec_pipe[2];
+  if (::pipe2(exec_pipe, O_CLOEXEC) != 0) fail("pipe2");
   pid_ = ::fork();
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
+    ::close(exec_pipe[0]);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -178,7 +182,22 @@ void VtermPty::spawn(const std::string& path, const std::vector<std::string>& ar
     ::setrlimit(RLIMIT_CORE, &no_core);
     if (::login_tty(slave_) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
+    const int error = errno;
+    [[maybe_unused]] ssize_t n = ::write(exec_pipe[1], &error, sizeof error);
     ::_exit(127);
+  }
+  ::close(exec_pipe[1]);
+  int exec_error = 0;
+  ssize_t got;
+  while ((got = ::read(exec_pipe[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  ::close(exec_pipe[0]);
+  if (got > 0) {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exit_status_ = status;
+    errno = exec_error;
+    fail("cannot run " + path);
   }
   // The system call itself: glibc 2.36 declares its wrapper without C linkage.
   pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
