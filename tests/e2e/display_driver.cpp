@@ -1,9 +1,10 @@
 // A small program on the real terminal code, for the harness's own tests: it
 // shows a fixed frame and obeys single keys.
-//   q  hand the terminal back and exit 0
+//   q  hand the terminal back, then try to draw once more (nothing may
+//      appear) and hand back again, and exit 0
 //   u  underline cursor at row 18, column 30;  b  block cursor at row 18, column 31
 //   h  cursor hidden;  x  one cell changes (row 12, column 40: yellow "X")
-//   s  crash (SIGSEGV)
+//   g  the bell;  s  crash (SIGSEGV)
 // Any other byte is shown on row 10 from column 8; bytes typed before the start
 // are shown on row 9 from column 7.
 #include <poll.h>
@@ -92,7 +93,14 @@ int main() {
       switch (bytes[i]) {
         case 'q':
           terminal->restore();
+          at(frame, 12, 1) = Cell{'!', 15, 4, false};
+          display.present(frame);
+          display.bell();
+          terminal->restore();
           return 0;
+        case 'g':
+          display.bell();
+          break;
         case 'u':
           frame.cursor = CursorShape::kUnderline;
           frame.cursor_row = 18;

@@ -1,8 +1,10 @@
 // The terminal code in a real terminal emulator, through the display driver:
 // cells, colours and cursor as drawn, the size message, and the terminal handed
 // back on every way out.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <optional>
@@ -118,6 +120,11 @@ TEST_F(DisplayDriver, OneChangedCellIsOneSmallUpdate) {
   ASSERT_TRUE(t.wait_for([&] { return t.cell(12, 40).text == "X"; })) << t.dump();
   EXPECT_EQ(t.cell(12, 40).fg, 14);
   EXPECT_EQ(t.output().substr(before), "\x1b[12;40H\x1b[93mX");
+
+  const std::size_t before_bell = t.output_bytes();
+  t.type("g");
+  ASSERT_TRUE(t.wait_for([&] { return t.output_bytes() > before_bell; }));
+  EXPECT_EQ(t.output().substr(before_bell), "\a");
 }
 
 TEST_F(DisplayDriver, CursorShowsWhereAndAsTheFrameSays) {
@@ -208,6 +215,12 @@ TEST_F(DisplayDriver, HandsBackTheCursorShapeFoundAtStartAndTheModes) {
   EXPECT_EQ(c.shape, VtCursorShape::kUnderline);
   EXPECT_FALSE(c.blinking);
   EXPECT_TRUE(t.pen_is_default());
+  // Handed back once, at the screen's cursor; nothing drawn after that.
+  const std::string hand_back = "\x1b[18;31H\x1b[0m\x1b[4 q\x1b[?25h";
+  const std::string out = t.output();
+  ASSERT_GE(out.size(), hand_back.size());
+  EXPECT_EQ(out.substr(out.size() - hand_back.size()), hand_back);
+  EXPECT_EQ(out.find(hand_back), out.size() - hand_back.size());
 }
 
 TEST_F(DisplayDriver, KittyKeyboardIsPushedWhenOfferedAndPoppedAtTheEnd) {
@@ -261,6 +274,44 @@ TEST_F(DisplayDriver, OutsideSignalsAndACrashHandTheTerminalBack) {
     EXPECT_TRUE(t.pen_is_default());
     EXPECT_EQ(t.kitty_depth(), 0);
   }
+}
+
+TEST_F(DisplayDriver, StandardOutputElsewhereStillDrawsOnTheControllingTerminal) {
+  VtermPty& t = terminal();
+  t.spawn("/bin/sh", {"-c", "exec \"$0\" > /dev/null", E2E_DISPLAY_DRIVER});
+  ASSERT_TRUE(wait_for_frame()) << t.dump();
+  EXPECT_EQ(frame_mismatches(t), "");
+  t.type("q");
+  EXPECT_EQ(t.wait_exit().status, 0);
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+// Without any terminal (a new session, standard streams not a tty) the start fails.
+TEST(DisplayDriverWithoutTerminal, StartFailsWithTheGermanMessage) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(out[1], 1);
+    ::dup2(null, 2);
+    ::close(out[0]);
+    ::execl(E2E_DISPLAY_DRIVER, E2E_DISPLAY_DRIVER, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(text, "\r\nFehler während der Laufzeitinitialisierung\r\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 
 }  // namespace
