@@ -40,8 +40,9 @@ struct Expected {
 
 // The driver's frame, as its head comment describes it; rows 9 to 11 hold
 // what was typed and are checked by the tests that type.
-std::optional<Expected> expected_cell(int row, int column) {
+std::optional<Expected> expected_cell(int row, int column, bool x_typed) {
   if (row >= 9 && row <= 11) return std::nullopt;
+  if (x_typed && row == 12 && column == 40) return Expected{"X", 14};
   auto run = [&](int r, int from, std::string_view s, int fg, int bg = 0,
                  bool blink = false) -> std::optional<Expected> {
     if (row != r || column < from || column >= from + static_cast<int>(s.size()))
@@ -67,12 +68,12 @@ std::optional<Expected> expected_cell(int row, int column) {
 }
 
 // Every cell against the description; empty when all match.
-std::string frame_mismatches(const VtermPty& t) {
+std::string frame_mismatches(const VtermPty& t, bool x_typed = false) {
   std::string out;
   int count = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const std::optional<Expected> want = expected_cell(row, column);
+      const std::optional<Expected> want = expected_cell(row, column, x_typed);
       if (!want) continue;
       const VtCell got = t.cell(row, column);
       const bool same = got.text == want->text && got.bg == want->bg &&
@@ -154,9 +155,16 @@ TEST_F(DisplayDriver, TooSmallShowsTheSizesThenTheWholeFrameOnceEnlarged) {
   t.resize(20, 60);
   ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 60 Spalten und 20 Zeilen.")) << t.dump();
 
+  // The program goes on meanwhile; its changes appear once there is room.
+  const std::size_t before = t.output_bytes();
+  t.type("x");
+  t.type("g");
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find('\a', before) != std::string::npos; }));
+  EXPECT_EQ(t.output().substr(before), "\a");
+
   t.resize(25, 80);
   ASSERT_TRUE(wait_for_frame()) << t.dump();
-  EXPECT_EQ(frame_mismatches(t), "");
+  EXPECT_EQ(frame_mismatches(t, true), "");
   EXPECT_FALSE(t.cursor().visible);
 }
 
