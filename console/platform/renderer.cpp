@@ -1,0 +1,285 @@
+#include "renderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cp437_glyphs.h"
+
+namespace platform {
+namespace {
+
+struct Utf8Glyph {
+  std::array<char, 4> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr Utf8Glyph encode(char32_t c) {
+  Utf8Glyph g;
+  auto put = [&g](unsigned v) { g.bytes[g.size++] = static_cast<char>(v); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+  return g;
+}
+
+constexpr std::array<Utf8Glyph, 256> kGlyphs = [] {
+  std::array<Utf8Glyph, 256> table{};
+  for (std::size_t i = 0; i < 256; ++i) table[i] = encode(cp437::kToUnicode[i]);
+  return table;
+}();
+
+// A glyph that a terminal could take as a control would let typed bytes steer it.
+constexpr bool all_printable() {
+  for (char32_t c : cp437::kToUnicode) {
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c > 0xFFFF) return false;
+    if (c >= 0xD800 && c < 0xE000) return false;
+  }
+  return true;
+}
+static_assert(all_printable());
+
+// Palette order -> ANSI colour numbers.
+constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int fg_code(std::uint8_t fg) {
+  const int ansi = kAnsi[fg & 7];
+  return fg >= 8 ? 90 + ansi : 30 + ansi;
+}
+int bg_code(std::uint8_t bg) {
+  return 40 + kAnsi[bg & 7];
+}
+
+bool is_blank(std::uint8_t ch) {
+  return ch == 0x00 || ch == 0x20;
+}
+
+// Whether the terminal shows the two cells the same way.
+bool looks_same(const Cell& a, const Cell& b) {
+  if (a.bg != b.bg) return false;
+  const bool blank_a = is_blank(a.ch);
+  const bool blank_b = is_blank(b.ch);
+  if (blank_a || blank_b) return blank_a && blank_b;
+  return a.ch == b.ch && a.fg == b.fg && a.blink == b.blink;
+}
+
+void append_int(std::string& out, int value) {
+  out += std::to_string(value);
+}
+
+void append_param(std::string& params, int value) {
+  if (!params.empty()) params += ';';
+  append_int(params, value);
+}
+
+void append_cup(std::string& out, int row, int column) {
+  out += "\x1b[";
+  if (row != 1 || column != 1) {
+    append_int(out, row);
+    if (column != 1) {
+      out += ';';
+      append_int(out, column);
+    }
+  }
+  out += 'H';
+}
+
+constexpr Cell kBlack{' ', 7, 0, false};
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+constexpr const char* kClear = "\x1b[2J";
+
+const Cell& cell_at(const Frame& frame, int row, int column) {
+  return frame.cells[(row - 1) * Frame::kColumns + (column - 1)];
+}
+
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool fits(TerminalSize size) {
+  return size.rows >= Frame::kRows && size.columns >= Frame::kColumns;
+}
+
+std::vector<std::string> size_message(TerminalSize now) {
+  return {
+      "Das Terminalfenster ist zu klein.",
+      "Nötig sind " + counted(Frame::kColumns, "Spalte", "Spalten") + " und " +
+          counted(Frame::kRows, "Zeile", "Zeilen") + ",",
+      "jetzt sind es " + counted(now.columns, "Spalte", "Spalten") + " und " +
+          counted(now.rows, "Zeile", "Zeilen") + ".",
+      "Bitte vergrößern Sie das Fenster.",
+  };
+}
+
+std::string_view glyph(std::uint8_t code) {
+  return {kGlyphs[code].bytes.data(), kGlyphs[code].size};
+}
+
+std::string emergency_restore(int start_shape, bool pop_kitty) {
+  std::string out = "\x1b[0m";
+  if (pop_kitty) out += "\x1b[<u";
+  out += "\x1b[";
+  append_int(out, start_shape == kUnknownShape ? 0 : start_shape);
+  out += " q";
+  out += kShowCursor;
+  return out;
+}
+
+void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
+  std::string params;
+  if (!pen.known) {
+    params = "0";
+    if (cell.blink) params += ";5";
+    append_param(params, fg_code(cell.fg));
+    append_param(params, bg_code(cell.bg));
+    pen = Pen{cell.fg, cell.bg, cell.blink, true};
+  } else {
+    if (!is_blank(cell.ch)) {
+      if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
+      if (cell.fg != pen.fg) append_param(params, fg_code(cell.fg));
+      pen.blink = cell.blink;
+      pen.fg = cell.fg;
+    }
+    if (cell.bg != pen.bg) append_param(params, bg_code(cell.bg));
+    pen.bg = cell.bg;
+  }
+  if (params.empty()) return;
+  out += "\x1b[";
+  out += params;
+  out += 'm';
+}
+
+void Renderer::Writer::put(std::string& out, const Cell& cell) {
+  set_pen(out, cell);
+  out += glyph(cell.ch);
+  if (column != 0) ++column;
+}
+
+// The cheapest way there: a cursor position, or rewriting the unchanged cells
+// in between (from here, or from the start of this or the next row).
+void Renderer::Writer::move_to(std::string& out, const Frame& frame, int to_row, int to_column) {
+  if (row == to_row && column == to_column) return;
+  std::string best;
+  append_cup(best, to_row, to_column);
+  Writer best_writer = *this;
+  best_writer.row = to_row;
+  best_writer.column = to_column;
+
+  auto try_rewrite = [&](const char* prefix, int from_column) {
+    Writer w = *this;
+    w.row = to_row;
+    w.column = from_column;
+    std::string s = prefix;
+    for (int c = from_column; c < to_column && s.size() < best.size(); ++c)
+      w.put(s, cell_at(frame, to_row, c));
+    if (s.size() < best.size()) {
+      best = std::move(s);
+      best_writer = w;
+    }
+  };
+  const bool known = row != 0 && column != 0;
+  if (known && row == to_row && column < to_column) try_rewrite("", column);
+  if (known && row == to_row) try_rewrite("\r", 1);
+  if (known && row + 1 == to_row) try_rewrite("\r\n", 1);
+
+  out += best;
+  *this = best_writer;
+}
+
+std::string Renderer::render(const Frame& frame, TerminalSize size) {
+  if (!fits(size)) return render_message(size);
+
+  std::string out;
+  if (shown_ != Shown::kFrame) {
+    // Unknown contents: everything black, then whatever is not a black blank.
+    out += kHideCursor;
+    cursor_visible_ = false;
+    writer_ = Writer{};
+    writer_.set_pen(out, kBlack);
+    out += kClear;
+    sent_.cells.fill(kBlack);
+    shown_ = Shown::kFrame;
+  }
+
+  for (int row = 1; row <= Frame::kRows; ++row) {
+    for (int column = 1; column <= Frame::kColumns; ++column) {
+      const Cell& cell = cell_at(frame, row, column);
+      Cell& sent = sent_.cells[(row - 1) * Frame::kColumns + (column - 1)];
+      if (looks_same(cell, sent)) continue;
+      if (cursor_visible_) {
+        out += kHideCursor;
+        cursor_visible_ = false;
+      }
+      writer_.move_to(out, frame, row, column);
+      writer_.put(out, cell);
+      sent = cell;
+    }
+  }
+
+  const int cursor_row = std::clamp(frame.cursor_row, 1, Frame::kRows);
+  const int cursor_column = std::clamp(frame.cursor_column, 1, Frame::kColumns);
+  if (frame.cursor == CursorShape::kHidden) {
+    if (cursor_visible_) out += kHideCursor;
+    cursor_visible_ = false;
+  } else {
+    writer_.move_to(out, frame, cursor_row, cursor_column);
+    if (shape_sent_ != frame.cursor) {
+      // The blinking shapes, as a hardware text cursor blinks.
+      out += frame.cursor == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q";
+      shape_sent_ = frame.cursor;
+    }
+    if (!cursor_visible_) out += kShowCursor;
+    cursor_visible_ = true;
+  }
+  sent_.cursor_row = cursor_row;
+  sent_.cursor_column = cursor_column;
+  sent_.cursor = frame.cursor;
+  return out;
+}
+
+std::string Renderer::render_message(TerminalSize size) {
+  if (shown_ == Shown::kMessage && message_size_ == size) return {};
+  std::string out = kHideCursor;
+  cursor_visible_ = false;
+  writer_ = Writer{};
+  writer_.set_pen(out, kBlack);
+  out += kClear;
+  const std::vector<std::string> lines = size_message(size);
+  if (size.rows >= static_cast<int>(lines.size())) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      append_cup(out, static_cast<int>(i) + 1, 1);
+      out += lines[i];
+    }
+  } else {
+    append_cup(out, 1, 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i != 0) out += ' ';
+      out += lines[i];
+    }
+  }
+  shown_ = Shown::kMessage;
+  message_size_ = size;
+  return out;
+}
+
+void Renderer::invalidate() {
+  shown_ = Shown::kNothing;
+}
+
+std::string Renderer::hand_back(int start_shape, bool pop_kitty) const {
+  std::string out;
+  if (shown_ == Shown::kFrame) append_cup(out, sent_.cursor_row, sent_.cursor_column);
+  out += emergency_restore(start_shape, pop_kitty);
+  return out;
+}
+
+}  // namespace platform

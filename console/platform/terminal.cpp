@@ -1,0 +1,222 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+
+#include "renderer.h"
+#include "signals.h"
+#include "terminal_probe.h"
+
+namespace platform {
+namespace {
+
+// A terminal that answers nothing must not hold up the start noticeably; a
+// real one answers within a few milliseconds, even over a network.
+constexpr std::chrono::milliseconds kProbeTimeout{200};
+
+// The kitty keyboard flags: unambiguous keys, event types, all keys as codes,
+// the typed text.
+constexpr const char* kPushKitty = "\x1b[>27u";
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+    } else {
+      return;  // hung up: there is nobody left to draw for
+    }
+  }
+}
+
+// Standard output if it is the terminal, otherwise the controlling terminal.
+int open_tty() {
+  if (::isatty(STDOUT_FILENO)) {
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
+      const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+      if (fd >= 0) return fd;
+    }
+    // Standard output opened for writing only: reopen the same device to read keys.
+    if (const char* name = ::ttyname(STDOUT_FILENO)) {
+      const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0) return fd;
+    }
+  }
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+TerminalSize query_size(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    // A line that does not know its size: take it as big enough.
+    return {Frame::kRows, Frame::kColumns};
+  }
+  return {ws.ws_row, ws.ws_col};
+}
+
+// Reads the answers to the probes until the sentinel or the deadline.
+void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_point deadline) {
+  char buffer[256];
+  while (!reader.done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(p.revents & POLLIN)) break;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  reader.finish();
+}
+
+class TtyTerminal final : public Terminal, private Display {
+ public:
+  TtyTerminal(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+
+  ~TtyTerminal() override {
+    restore();
+    ::close(fd_);
+  }
+
+  // The questions go out now; the answers are read when first needed, so the
+  // round trip to the terminal overlaps with the rest of the start-up.
+  void ask() {
+    std::string questions = "\x1b[?25l";
+    questions += kProbeQuestions;
+    write_all(fd_, questions);
+    answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
+  }
+
+  int fd() const override {
+    settle();
+    return fd_;
+  }
+  bool kitty_keyboard() const override {
+    settle();
+    return kitty_;
+  }
+  std::string take_early_input() override {
+    settle();
+    return std::move(early_input_);
+  }
+  Display& display() override { return *this; }
+
+  void present(const Frame& frame) override {
+    settle();
+    std::lock_guard lock(mutex_);
+    if (restored_) return;
+    latest_ = frame;
+    have_frame_ = true;
+    write_all(fd_, renderer_.render(latest_, size_));
+  }
+
+  void bell() override {
+    settle();
+    std::lock_guard lock(mutex_);
+    if (!restored_) write_all(fd_, "\a");
+  }
+
+  void resized() override {
+    settle();
+    std::lock_guard lock(mutex_);
+    if (restored_) return;
+    size_ = query_size(fd_);
+    renderer_.invalidate();
+    // Before the first frame there is nothing to draw, except the message.
+    if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
+  }
+
+  void restore() override {
+    settle();
+    std::lock_guard lock(mutex_);
+    if (restored_) return;
+    restored_ = true;
+    write_all(fd_, renderer_.hand_back(start_shape_, kitty_));
+    // Key releases still unread are in the kitty encoding, which the next
+    // program would take for typed text.
+    if (kitty_) ::tcflush(fd_, TCIFLUSH);
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+  }
+
+ private:
+  // Takes in the answers once, before anything that depends on them.
+  void settle() const {
+    std::call_once(settled_, [this] {
+      ProbeReader reader;
+      read_answers(fd_, reader, answers_due_);
+      start_shape_ = reader.cursor_shape();
+      kitty_ = reader.kitty_keyboard();
+      early_input_ = reader.take_input();
+      if (kitty_) write_all(fd_, kPushKitty);
+      emergency_ = emergency_restore(start_shape_, kitty_);
+      signals::install(fd_, &saved_, emergency_.c_str());
+      size_ = query_size(fd_);
+    });
+  }
+
+  const int fd_;
+  const termios saved_;
+  std::chrono::steady_clock::time_point answers_due_{};
+
+  // Set once by settle().
+  mutable std::once_flag settled_;
+  mutable int start_shape_ = kUnknownShape;
+  mutable bool kitty_ = false;
+  mutable std::string early_input_;
+  mutable std::string emergency_;
+  mutable TerminalSize size_{};
+
+  std::mutex mutex_;
+  Renderer renderer_;
+  Frame latest_{};
+  bool have_frame_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open() {
+  const int fd = open_tty();
+  if (fd < 0) return nullptr;
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  termios raw = saved;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Keys typed before the start stay queued: TCSANOW, not TCSAFLUSH.
+  if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto terminal = std::make_unique<TtyTerminal>(fd, saved);
+  // Until the shape is known, a crash restores at least the modes.
+  signals::install(fd, &saved, emergency_restore(kUnknownShape, false).c_str());
+  terminal->ask();
+  return terminal;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The answers to the start-up questions (the cursor shape by DECRQSS, the kitty
+// keyboard flags, DA1 as the sentinel), picked out of what the terminal sends.
+// Everything that is not an answer was typed and stays input. Pure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "renderer.h"
+
+namespace platform {
+
+// The questions, in the order the answers come back.
+inline constexpr std::string_view kProbeQuestions =
+    "\x1bP$q q\x1b\\"  // DECRQSS: the cursor shape
+    "\x1b[?u"          // the kitty keyboard flags
+    "\x1b[c";          // DA1, which every terminal answers: the sentinel
+
+class ProbeReader {
+ public:
+  // Bytes as they arrive.
+  void feed(std::string_view bytes);
+  // The DA1 answer has come, so every answer there will be is in.
+  bool done() const { return done_; }
+  // No more bytes will be fed: a half sequence still held was typed.
+  void finish();
+
+  int cursor_shape() const { return cursor_shape_; }  // DECSCUSR, or kUnknownShape
+  bool kitty_keyboard() const { return kitty_; }
+  std::string take_input() { return std::move(input_); }
+
+ private:
+  enum class Match { kAnswer, kPartial, kNone };
+  // Whether s, which starts with ESC, begins with an answer; its length if so.
+  Match match(std::string_view s, std::size_t& length);
+
+  std::string pending_;
+  std::string input_;
+  int cursor_shape_ = kUnknownShape;
+  bool kitty_ = false;
+  bool done_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// The start-up answers picked out of the terminal's bytes; the rest is typed input.
+#include "terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<std::string> chunks;
+  int shape;
+  bool kitty;
+  bool done;
+  std::string input;
+};
+
+const Case kCases[] = {
+    {"xterm-like", {"\x1bP1$r2 q\x1b\\\x1b[?1;2c"}, 2, false, true, ""},
+    {"kitty-like", {"\x1bP1$r4 q\x1b\\\x1b[?0u\x1b[?62;22c"}, 4, true, true, ""},
+    {"shape request unknown", {"\x1bP0$r\x1b\\\x1b[?6c"}, kUnknownShape, false, true, ""},
+    {"only DA1", {"\x1b[?6c"}, kUnknownShape, false, true, ""},
+    {"keys before, between and after",
+     {"ab\x1b[A", "\x1bP1$r1 q\x1b\\", "x\x1b[?1;2cyz"},
+     1,
+     false,
+     true,
+     "ab\x1b[Axyz"},
+    {"keys after the sentinel in a later chunk",
+     {"\x1b[?1;2c", "\x1b[?1;2c"},
+     kUnknownShape,
+     false,
+     true,
+     "\x1b[?1;2c"},
+    {"answers split in the middle",
+     {"\x1bP1$", "r3 q\x1b", "\\\x1b[?", "31u\x1b[?1", ";2c"},
+     3,
+     true,
+     true,
+     ""},
+    {"silent terminal", {}, kUnknownShape, false, false, ""},
+    {"silent terminal, keys typed", {"q1"}, kUnknownShape, false, false, "q1"},
+    {"a lone Esc at the end", {"\x1b"}, kUnknownShape, false, false, "\x1b"},
+    {"Alt+P is not a DCS answer", {"\x1bPx"}, kUnknownShape, false, false, "\x1bPx"},
+    {"Alt+[ then text", {"\x1b[x"}, kUnknownShape, false, false, "\x1b[x"},
+    {"a shape out of range is no shape",
+     {"\x1bP1$r9 q\x1b\\\x1b[?6c"},
+     kUnknownShape,
+     false,
+     true,
+     ""},
+};
+
+TEST(ProbeReader, PicksAnswersAndKeepsTypedBytes) {
+  for (const Case& c : kCases) {
+    ProbeReader whole;
+    for (const std::string& chunk : c.chunks) whole.feed(chunk);
+    whole.finish();
+    EXPECT_EQ(whole.cursor_shape(), c.shape) << c.name;
+    EXPECT_EQ(whole.kitty_keyboard(), c.kitty) << c.name;
+    EXPECT_EQ(whole.done(), c.done) << c.name;
+    EXPECT_EQ(whole.take_input(), c.input) << c.name;
+
+    // Byte by byte, as a slow line delivers it.
+    ProbeReader bytes;
+    for (const std::string& chunk : c.chunks)
+      for (char b : chunk) bytes.feed(std::string(1, b));
+    bytes.finish();
+    EXPECT_EQ(bytes.cursor_shape(), c.shape) << c.name << " (byte by byte)";
+    EXPECT_EQ(bytes.kitty_keyboard(), c.kitty) << c.name << " (byte by byte)";
+    EXPECT_EQ(bytes.take_input(), c.input) << c.name << " (byte by byte)";
+  }
+}
+
+}  // namespace
+}  // namespace platform

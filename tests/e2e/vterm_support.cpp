@@ -1,0 +1,513 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "vterm_harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kAnsiToPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int palette_of(const VTermColor& c, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (!VTERM_COLOR_IS_INDEXED(&c)) return -2;
+  const int index = c.indexed.idx;
+  if (index < 8) return kAnsiToPalette[index];
+  if (index < 16) return 8 + kAnsiToPalette[index - 8];
+  return -2;
+}
+
+void append_utf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::string env_name(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+}  // namespace
+
+std::string stty_g(const termios& m) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%lx:%lx:%lx:%lx", static_cast<unsigned long>(m.c_iflag),
+                static_cast<unsigned long>(m.c_oflag), static_cast<unsigned long>(m.c_cflag),
+                static_cast<unsigned long>(m.c_lflag));
+  std::string out = buffer;
+  for (int i = 0; i < NCCS; ++i) {
+    std::snprintf(buffer, sizeof buffer, ":%lx", static_cast<unsigned long>(m.c_cc[i]));
+    out += buffer;
+  }
+  return out;
+}
+
+struct VtermPty::Callbacks {
+  static void output(const char* bytes, std::size_t length, void* user) {
+    static_cast<VtermPty*>(user)->write_master(std::string_view(bytes, length));
+  }
+  static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+    VtCursor& c = static_cast<VtermPty*>(user)->cursor_;
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        c.visible = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORBLINK:
+        c.blinking = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        c.shape = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? VtCursorShape::kUnderline
+                  : value->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? VtCursorShape::kBar
+                                                                     : VtCursorShape::kBlock;
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+};
+
+VtermPty::VtermPty(int rows, int columns) {
+  vt_ = vterm_new(rows, columns);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks kCallbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = &Callbacks::settermprop;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(vt_, &Callbacks::output, this);
+
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) fail("openpty");
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) fail("pipe2");
+  reader_ = std::thread(&VtermPty::reader_loop, this);
+}
+
+VtermPty::~VtermPty() {
+  if (pid_ > 0 && !exit_status_) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  [[maybe_unused]] ssize_t n = ::write(stop_pipe_[1], "x", 1);
+  reader_.join();
+  for (int fd : {master_, slave_, stop_pipe_[0], stop_pipe_[1], pidfd_})
+    if (fd >= 0) ::close(fd);
+  vterm_free(vt_);
+}
+
+void VtermPty::feed_terminal(std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void VtermPty::spawn(const std::string& path, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env) {
+  std::vector<std::string> environment = {"TERM=xterm-256color",
+                                          // no sound server: silent, and none is started
+                                          "PULSE_SERVER=unix:/nonexistent/ravudivu-e2e"};
+  for (const char* name :
+       {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  }
+  for (const std::string& entry : env) {
+    std::erase_if(environment,
+                  [&](const std::string& e) { return env_name(e) == env_name(entry); });
+    environment.push_back(entry);
+  }
+  std::vector<std::string> arguments = {path};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  termios modes{};
+  if (::tcgetattr(slave_, &modes) != 0) fail("tcgetattr");
+  stty_before_ = stty_g(modes);
+
+  // Closed by a successful exec; carries errno when the exec fails.
+  int exec_pipe[2];
+  if (::pipe2(exec_pipe, O_CLOEXEC) != 0) fail("pipe2");
+  pid_ = ::fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    ::close(exec_pipe[0]);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Crashes are part of the tests: no core files.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    if (::login_tty(slave_) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    const int error = errno;
+    [[maybe_unused]] ssize_t n = ::write(exec_pipe[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  ::close(exec_pipe[1]);
+  int exec_error = 0;
+  ssize_t got;
+  while ((got = ::read(exec_pipe[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  ::close(exec_pipe[0]);
+  if (got > 0) {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exit_status_ = status;
+    errno = exec_error;
+    fail("cannot run " + path);
+  }
+  // The system call itself: glibc 2.36 declares its wrapper without C linkage.
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  if (pidfd_ < 0) fail("pidfd_open");
+}
+
+void VtermPty::write_master(std::string_view bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master_, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+void VtermPty::type(std::string_view bytes) {
+  write_master(bytes);
+}
+
+void VtermPty::resize(int rows, int columns) {
+  {
+    std::lock_guard lock(mutex_);
+    vterm_set_size(vt_, rows, columns);
+  }
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  if (::ioctl(master_, TIOCSWINSZ, &ws) != 0) fail("TIOCSWINSZ");
+}
+
+void VtermPty::send_signal(int sig) {
+  if (pid_ > 0 && !exit_status_) ::kill(pid_, sig);
+}
+
+bool VtermPty::running() const {
+  if (pid_ <= 0 || exit_status_) return false;
+  pollfd p{pidfd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 0;
+}
+
+ExitResult VtermPty::wait_exit(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) throw std::logic_error("wait_exit before spawn");
+  ExitResult result;
+  if (!exit_status_) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int ready = 0;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{pidfd_, POLLIN, 0};
+      ready = ::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count())));
+      if (ready < 0 && errno == EINTR) continue;
+      break;
+    }
+    if (ready == 0) {
+      result.timed_out = true;
+      ::kill(pid_, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    exit_status_ = status;
+    // Whatever it wrote last is in the pty already; take it in now.
+    std::lock_guard lock(mutex_);
+    drain_locked();
+    changed_.notify_all();
+  }
+  result.status = *exit_status_;
+  return result;
+}
+
+void VtermPty::reader_loop() {
+  for (;;) {
+    bool hung_up;
+    {
+      std::lock_guard lock(mutex_);
+      hung_up = hung_up_;
+    }
+    pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {master_, POLLIN, 0}};
+    const int n = ::poll(fds, hung_up ? 1 : 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || fds[0].revents) return;
+    if (fds[1].revents) {
+      std::lock_guard lock(mutex_);
+      drain_locked();
+      changed_.notify_all();
+    }
+  }
+}
+
+void VtermPty::drain_locked() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      const std::size_t fed_from = output_.size();
+      output_.append(buffer, static_cast<std::size_t>(n));
+      // The emulator gets the bytes up to each kitty sequence before that one
+      // is answered, so the answers come back in the order asked.
+      std::size_t fed = fed_from;
+      std::size_t i = kitty_scanned_;
+      const std::size_t size = output_.size();
+      while (i < size) {
+        if (output_[i] != '\x1b') {
+          ++i;
+          continue;
+        }
+        std::size_t j = i + 1;
+        if (j >= size) break;
+        if (output_[j] != '[') {
+          ++i;
+          continue;
+        }
+        if (++j >= size) break;
+        const char leader = output_[j];
+        if (std::string_view("?<>=").find(leader) == std::string_view::npos) {
+          ++i;
+          continue;
+        }
+        std::vector<int> params;
+        int value = -1;
+        for (++j; j < size && ((output_[j] >= '0' && output_[j] <= '9') || output_[j] == ';');
+             ++j) {
+          if (output_[j] == ';') {
+            params.push_back(value);
+            value = -1;
+          } else {
+            value = (value < 0 ? 0 : value * 10) + (output_[j] - '0');
+          }
+        }
+        if (j >= size) break;
+        params.push_back(value);
+        if (output_[j] == 'u' && kitty_emulated_) {
+          vterm_input_write(vt_, output_.data() + fed, j + 1 - fed);
+          fed = j + 1;
+          const int first = params[0];
+          if (leader == '?') {
+            const std::string answer =
+                "\x1b[?" + std::to_string(kitty_stack_.empty() ? 0 : kitty_stack_.back()) + "u";
+            write_master(answer);
+          } else if (leader == '>') {
+            kitty_stack_.push_back(first < 0 ? 0 : first);
+          } else if (leader == '<') {
+            for (int k = 0; k < (first < 0 ? 1 : first) && !kitty_stack_.empty(); ++k)
+              kitty_stack_.pop_back();
+          } else if (leader == '=') {
+            if (kitty_stack_.empty()) kitty_stack_.push_back(0);
+            kitty_stack_.back() = first < 0 ? 0 : first;
+          }
+        }
+        i = j + 1;
+      }
+      kitty_scanned_ = i;
+      if (fed < size) vterm_input_write(vt_, output_.data() + fed, size - fed);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EIO) hung_up_ = true;
+    return;
+  }
+}
+
+bool VtermPty::wait_for(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, condition);
+}
+
+bool VtermPty::wait_for_text(int row, int column, std::string_view utf8,
+                             std::chrono::milliseconds timeout) {
+  return wait_for(
+      [&] {
+        if (row > rows()) return false;
+        const std::string shown = text(row, column, columns() - column + 1);
+        return shown.compare(0, utf8.size(), utf8) == 0;
+      },
+      timeout);
+}
+
+int VtermPty::rows() const {
+  std::lock_guard lock(mutex_);
+  int r = 0, c = 0;
+  vterm_get_size(vt_, &r, &c);
+  return r;
+}
+
+int VtermPty::columns() const {
+  std::lock_guard lock(mutex_);
+  int r = 0, c = 0;
+  vterm_get_size(vt_, &r, &c);
+  return c;
+}
+
+VtCell VtermPty::cell(int row, int column) const {
+  std::lock_guard lock(mutex_);
+  VTermScreenCell c{};
+  VTermPos pos{row - 1, column - 1};
+  VtCell out;
+  if (!vterm_screen_get_cell(screen_, pos, &c)) {
+    out.text = "?";
+    return out;
+  }
+  if (c.chars[0] == 0) out.text = " ";
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i)
+    append_utf8(out.text, c.chars[i]);
+  out.fg = palette_of(c.fg, true);
+  out.bg = palette_of(c.bg, false);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  return out;
+}
+
+std::string VtermPty::text(int row, int column, int length) const {
+  std::lock_guard lock(mutex_);
+  std::string out;
+  for (int c = column; c < column + length; ++c) out += cell(row, c).text;
+  return out;
+}
+
+std::string VtermPty::row_text(int row) const {
+  return text(row, 1, columns());
+}
+
+VtCursor VtermPty::cursor() const {
+  std::lock_guard lock(mutex_);
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  VtCursor c = cursor_;
+  c.row = pos.row + 1;
+  c.column = pos.col + 1;
+  return c;
+}
+
+bool VtermPty::pen_is_default() const {
+  std::lock_guard lock(mutex_);
+  VTermState* state = vterm_obtain_state(vt_);
+  VTermValue fg{}, bg{}, blink{}, bold{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+  return VTERM_COLOR_IS_DEFAULT_FG(&fg.color) && VTERM_COLOR_IS_DEFAULT_BG(&bg.color) &&
+         !blink.boolean && !bold.boolean;
+}
+
+std::string VtermPty::dump() const {
+  std::lock_guard lock(mutex_);
+  std::string out = "\n";
+  for (int r = 1; r <= rows(); ++r) {
+    std::string line = row_text(r);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d|", r);
+    out += number + line + "\n";
+  }
+  const VtCursor c = cursor();
+  out += "cursor " + std::to_string(c.row) + "," + std::to_string(c.column) +
+         (c.visible ? " visible" : " hidden") + "\n";
+  return out;
+}
+
+int VtermPty::kitty_flags() const {
+  std::lock_guard lock(mutex_);
+  return kitty_stack_.empty() ? 0 : kitty_stack_.back();
+}
+
+int VtermPty::kitty_depth() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(kitty_stack_.size());
+}
+
+std::string VtermPty::output() const {
+  std::lock_guard lock(mutex_);
+  return output_;
+}
+
+std::size_t VtermPty::output_bytes() const {
+  std::lock_guard lock(mutex_);
+  return output_.size();
+}
+
+termios VtermPty::modes_now() const {
+  termios modes{};
+  if (::tcgetattr(slave_, &modes) != 0) fail("tcgetattr");
+  return modes;
+}
+
+std::string VtermPty::stty_now() const {
+  return stty_g(modes_now());
+}
+
+long VtermPty::peak_rss_kib() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+}  // namespace e2e
