@@ -1,0 +1,92 @@
+#include "tune_player.h"
+
+#include <vector>
+
+#include "clock.h"
+#include "speaker.h"
+
+namespace {
+
+// Time from tick 0 to tick n. 1193182 ticks are exactly 2048 s.
+std::chrono::nanoseconds tick_offset(std::uint64_t n) {
+  constexpr std::uint64_t kNanosPerTickHz = std::uint64_t{kTickPeriods} * 1'000'000'000u;
+  return std::chrono::nanoseconds((n / kTimerHz) * kNanosPerTickHz +
+                                  (n % kTimerHz) * kNanosPerTickHz / kTimerHz);
+}
+
+}  // namespace
+
+TunePlayer::TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::Clock* clock)
+    : speaker_(std::move(speaker)),
+      own_clock_(clock != nullptr ? nullptr : platform::make_steady_clock()),
+      clock_(clock != nullptr ? clock : own_clock_.get()),
+      ticker_([this](std::stop_token quit) { run_ticks(quit); }) {}
+
+TunePlayer::~TunePlayer() {
+  stop_tune();
+}
+
+void TunePlayer::play_tune(std::string_view text) {
+  const std::vector<ToneEntry> entries = read_tune(text, settings_);
+  std::unique_lock lock(mutex_);
+  for (const ToneEntry& entry : entries) {
+    if (queue_.full()) {
+      if (!queue_.running()) start_playback();
+      changed_.wait(lock, [&] { return !queue_.full(); });
+    }
+    if (!queue_.running() && queue_.empty()) {
+      speaker_->begin();
+      schedule_end_ = 1;  // the first entry starts with the first tick
+    }
+    speaker_->play(schedule_end_, entry.divisor, entry.ticks);
+    schedule_end_ += entry.ticks;
+    queue_.push(entry);
+  }
+  if (!queue_.running() && !queue_.empty()) start_playback();
+  if (!settings_.foreground) return;
+  const std::uint64_t seen = releases_;
+  changed_.wait(lock, [&] { return queue_.released() || releases_ != seen; });
+}
+
+void TunePlayer::start_playback() {
+  queue_.start();
+  tick_ = 0;
+  start_ = clock_->now();
+  playback_ = std::stop_source();
+  changed_.notify_all();
+}
+
+void TunePlayer::stop_tune() {
+  std::lock_guard lock(mutex_);
+  if (queue_.running() || !queue_.empty()) speaker_->stop(tick_);
+  queue_.stop();
+  playback_.request_stop();
+  changed_.notify_all();
+}
+
+void TunePlayer::reset_settings() {
+  settings_ = TuneSettings{};
+}
+
+void TunePlayer::run_ticks(std::stop_token quit) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, quit, [&] { return queue_.running(); });
+    if (quit.stop_requested()) return;
+    const std::uint64_t tick = tick_ + 1;
+    const auto deadline = start_ + tick_offset(tick);
+    const std::stop_token playback = playback_.get_token();
+    lock.unlock();
+    clock_->sleep_until(deadline, playback);
+    lock.lock();
+    // Stopped while asleep; a new playback may have started since.
+    if (playback.stop_requested() || !queue_.running()) continue;
+    tick_ = tick;
+    bool notify = queue_.tone_tick().action != ToneQueue::TickResult::Action::kNone;
+    if (queue_.released()) {
+      ++releases_;
+      notify = true;
+    }
+    if (notify) changed_.notify_all();
+  }
+}

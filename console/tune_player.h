@@ -1,0 +1,64 @@
+// The tune player the console uses: reads a tune, queues it, and holds the
+// caller until the release point while a tick thread plays the queue.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string_view>
+#include <thread>
+
+#include "tune.h"
+
+namespace platform {
+class Speaker;
+class Clock;
+}  // namespace platform
+
+inline constexpr std::string_view TUNE_INFO = "L12O2C>C.";
+inline constexpr std::string_view TUNE_RESULT = "L12O2E>C.";
+inline constexpr std::string_view TUNE_FAREWELL = "L12O2CEG>C.";
+
+class TunePlayer {
+ public:
+  // Without a clock, the steady clock. The clock must outlive the player.
+  explicit TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::Clock* clock = nullptr);
+  // Stops the tune and joins the tick thread.
+  ~TunePlayer();
+  TunePlayer(const TunePlayer&) = delete;
+  TunePlayer& operator=(const TunePlayer&) = delete;
+
+  // Reads the whole text (run-time error 5 for a character outside the music
+  // language, before anything is queued), queues it behind whatever still
+  // sounds, starts playback if it is idle and returns at the release point.
+  void play_tune(std::string_view text);
+  // Silence at once: the queue emptied, the counts zero, the tick stopped.
+  void stop_tune();
+  // Tempo 120, octave 4, length 4, normal articulation, foreground.
+  void reset_settings();
+  const TuneSettings& settings() const { return settings_; }
+
+ private:
+  void start_playback();
+  void run_ticks(std::stop_token quit);
+
+  std::unique_ptr<platform::Speaker> speaker_;
+  std::unique_ptr<platform::Clock> own_clock_;
+  platform::Clock* clock_;
+  TuneSettings settings_;  // only the program thread touches these
+
+  std::mutex mutex_;  // guards everything below; the tick thread takes it once per tick
+  std::condition_variable_any changed_;
+  ToneQueue queue_;
+  std::chrono::steady_clock::time_point start_{};  // tick 0 of the running playback
+  std::uint64_t tick_ = 0;                         // the last tick done
+  std::uint64_t schedule_end_ = 0;                 // the tick at which the queued entries end
+  // Ticks after which the release point held. The point can hold for one tick
+  // only, so the waiter counts them rather than hoping to look at the right moment.
+  std::uint64_t releases_ = 0;
+  std::stop_source playback_;  // a stop cuts the tick thread's sleep short
+  std::jthread ticker_;        // last member: joined before the others go
+};

@@ -1,0 +1,252 @@
+// The tune player: its tick thread, the release wait, stop and the speaker's
+// schedule, on a clock the test moves tick by tick, and once on the real clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <vector>
+
+#include "errors.h"
+#include "fakes/fake_clock.h"
+#include "fakes/recording_speaker.h"
+#include "speaker.h"
+#include "tune_player.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fakes::RecordingSpeaker;
+using Change = RecordingSpeaker::Change;
+constexpr std::uint16_t kOff = RecordingSpeaker::kOff;
+
+// Tick n of a playback that started at `start`: 2048 periods of 1193182 Hz each.
+platform::Clock::time_point tick_time(platform::Clock::time_point start, std::int64_t n) {
+  return start + std::chrono::nanoseconds(n * 2048 * 1'000'000'000LL / 1193182);
+}
+
+class TunePlayerTest : public ::testing::Test {
+ protected:
+  TunePlayerTest() {
+    auto speaker = std::make_unique<RecordingSpeaker>();
+    log_ = speaker->log();
+    player_ = std::make_unique<TunePlayer>(std::move(speaker), &clock_);
+  }
+
+  // play_tune on a thread of its own; the clock time at which it returned.
+  std::future<platform::Clock::time_point> play_async(std::string_view tune) {
+    return std::async(std::launch::async, [this, tune] {
+      player_->play_tune(tune);
+      return clock_.now();
+    });
+  }
+  // Lets the tick thread do `n` more ticks; returns once it sleeps toward the next.
+  void run_ticks(int n) {
+    for (int i = 0; i < n; ++i) {
+      const auto deadline = clock_.next_deadline();
+      ASSERT_TRUE(deadline) << "the tick stopped after " << i << " of " << n << " ticks";
+      clock_.advance_to(*deadline);
+    }
+    ASSERT_TRUE(clock_.next_deadline());
+  }
+  // Ticks until the tick thread no longer sleeps; how many it did.
+  int run_to_end() {
+    int n = 0;
+    while (const auto deadline = clock_.next_deadline(200ms)) {
+      clock_.advance_to(*deadline);
+      ++n;
+    }
+    return n;
+  }
+  // Runs the ticks of the playback that began at `start` from `done` up to
+  // `release`, and checks that play_tune returns at that tick and not before.
+  // The clock stands still while the caller goes on, so the time it saw is the tick's.
+  void expect_release_at(std::future<platform::Clock::time_point>& returned,
+                         platform::Clock::time_point start, int done, int release) {
+    run_ticks(release - 1 - done);
+    EXPECT_EQ(returned.wait_for(20ms), std::future_status::timeout)
+        << "returned before tick " << release;
+    const auto deadline = clock_.next_deadline();
+    ASSERT_TRUE(deadline);
+    clock_.advance_to(*deadline);
+    ASSERT_EQ(returned.wait_for(5s), std::future_status::ready)
+        << "not released at tick " << release;
+    EXPECT_EQ(returned.get(), tick_time(start, release));
+  }
+
+  std::vector<Change> changes() { return RecordingSpeaker::changes(*log_); }
+
+  fakes::ManualClock clock_;
+  std::shared_ptr<RecordingSpeaker::Log> log_;
+  std::unique_ptr<TunePlayer> player_;
+};
+
+TEST_F(TunePlayerTest, HoldsTheCallerUpToTheReleasePointExactly) {
+  const struct {
+    std::string_view tune;
+    int release;
+  } cases[] = {{TUNE_INFO, 85}, {TUNE_RESULT, 85}, {TUNE_FAREWELL, 279}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tune);
+    const auto start = clock_.now();
+    auto returned = play_async(c.tune);
+    expect_release_at(returned, start, 0, c.release);
+    // The rest plays on by itself, then the tick stops.
+    EXPECT_EQ(c.release + run_to_end(), c.tune == TUNE_FAREWELL ? 439 : 245);
+  }
+}
+
+TEST_F(TunePlayerTest, TheSpeakerGetsTheWholeScheduleWhenTheTuneIsQueued) {
+  const auto start = clock_.now();
+  auto returned = play_async(TUNE_FAREWELL);
+  clock_.next_deadline();  // queued and playing
+  EXPECT_EQ(changes(), (std::vector<Change>{{1, 1, 4554},
+                                            {1, 86, 18},
+                                            {1, 98, 3615},
+                                            {1, 183, 18},
+                                            {1, 195, 3043},
+                                            {1, 280, 18},
+                                            {1, 292, 2281},
+                                            {1, 421, 18},
+                                            {1, 439, kOff}}));
+  expect_release_at(returned, start, 0, 279);
+}
+
+TEST_F(TunePlayerTest, ATuneStartedWhileAnotherSoundsIsQueuedBehindIt) {
+  const auto start = clock_.now();
+  auto first = play_async(TUNE_RESULT);
+  expect_release_at(first, start, 0, 85);
+  auto second = play_async(TUNE_FAREWELL);
+  ASSERT_TRUE(RecordingSpeaker::wait_for_changes(*log_, 13));
+  // The farewell tune's third tone is in its last tick at 245 + 97 + 97 + 84.
+  expect_release_at(second, start, 85, 523);
+  EXPECT_EQ(523 + run_to_end(), 683);
+  // One playback, the second tune right after the first one's last silence.
+  const auto c = changes();
+  ASSERT_EQ(c.size(), 13u);
+  EXPECT_EQ(log_->playbacks, 1);
+  EXPECT_EQ(c[3], (Change{1, 227, 18}));
+  EXPECT_EQ(c[4], (Change{1, 245, 4554}));
+  EXPECT_EQ(c.back(), (Change{1, 683, kOff}));
+}
+
+TEST_F(TunePlayerTest, StopTuneSilencesAtOnceAndTheNextTuneStartsFromNothing) {
+  const auto start = clock_.now();
+  auto returned = play_async(TUNE_FAREWELL);
+  expect_release_at(returned, start, 0, 279);
+  player_->stop_tune();
+  // Cut in tick 279: the final C never comes.
+  EXPECT_EQ(changes().back(), (Change{1, 279, kOff}));
+  EXPECT_EQ(changes().size(), 6u);
+  EXPECT_EQ(log_->stops, 1);
+  // The tick thread is idle: it sleeps toward no tick any more.
+  EXPECT_EQ(run_to_end(), 0);
+
+  const auto restart = clock_.now();
+  auto again = play_async(TUNE_INFO);
+  expect_release_at(again, restart, 0, 85);
+  EXPECT_EQ(log_->playbacks, 2);
+  EXPECT_EQ(changes()[6], (Change{2, 1, 4554}));
+  // Stopping an idle player touches nothing.
+  EXPECT_EQ(85 + run_to_end(), 245);
+  player_->stop_tune();
+  EXPECT_EQ(log_->stops, 1);
+}
+
+TEST_F(TunePlayerTest, AnInvalidTuneIsError5AndQueuesNothing) {
+  try {
+    player_->play_tune("L12O2CX");
+    ADD_FAILURE() << "no error";
+  } catch (const errors::RuntimeError& e) {
+    EXPECT_EQ(e.number, errors::kIllegalFunctionCall);
+  }
+  EXPECT_EQ(log_->playbacks, 0);
+  EXPECT_TRUE(changes().empty());
+  EXPECT_EQ(player_->settings(), TuneSettings{});
+  EXPECT_EQ(run_to_end(), 0);
+}
+
+TEST_F(TunePlayerTest, TunesChangeTheSettingsUntilTheReset) {
+  const auto start = clock_.now();
+  auto returned = play_async(TUNE_INFO);
+  expect_release_at(returned, start, 0, 85);
+  EXPECT_EQ(player_->settings().octave, 3);
+  EXPECT_EQ(player_->settings().length, 12);
+  player_->stop_tune();
+  player_->reset_settings();
+  const TuneSettings& s = player_->settings();
+  EXPECT_EQ(s.tempo, 120);
+  EXPECT_EQ(s.octave, 4);
+  EXPECT_EQ(s.length, 4);
+  EXPECT_EQ(s.articulation, 7);
+  EXPECT_TRUE(s.foreground);
+}
+
+TEST_F(TunePlayerTest, ALongTuneWaitsForRoomInTheQueue) {
+  // 40 notes are 80 entries: more than the queue holds, so playback starts
+  // before the text is queued whole, and the schedule still has no gap.
+  std::string tune = "L64";
+  for (int i = 0; i < 40; ++i) tune += "C";
+  const auto start = clock_.now();
+  auto returned = play_async(tune);
+  // Each note is 15 + 1 ticks; the release is in the last tick of the 39th tone.
+  expect_release_at(returned, start, 0, 38 * 16 + 15);
+  const auto c = changes();
+  ASSERT_EQ(c.size(), 81u);
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    EXPECT_EQ(c[i].tick, 1 + (i / 2) * 16 + (i % 2) * 15) << i;
+  }
+}
+
+TEST(TunePlayerDestruction, EndsAPlayingTuneEvenWhenTheClockNeverMoves) {
+  fakes::ManualClock clock;
+  {
+    TunePlayer player(platform::make_silent_speaker(), &clock);
+    player.play_tune("L12O2C");  // one note: released at once
+    ASSERT_TRUE(clock.next_deadline());
+  }  // must not hang in the tick thread's sleep
+  EXPECT_FALSE(clock.next_deadline(50ms));
+}
+
+TEST(TunePlayerInstant, PlaysTunesThroughWithoutWaiting) {
+  fakes::InstantClock clock;
+  auto speaker = std::make_unique<RecordingSpeaker>();
+  auto log = speaker->log();
+  TunePlayer player(std::move(speaker), &clock);
+  player.play_tune(TUNE_RESULT);
+  player.play_tune(TUNE_FAREWELL);
+  player.play_tune(TUNE_INFO);
+  std::vector<std::uint16_t> tones;
+  for (const Change& c : RecordingSpeaker::changes(*log)) {
+    if (c.divisor != kOff && c.divisor != 18) tones.push_back(c.divisor);
+  }
+  // However far each one got before the next, every tone was handed over in order.
+  EXPECT_EQ(tones, (std::vector<std::uint16_t>{3615, 2281, 4554, 3615, 3043, 2281, 4554, 2281}));
+}
+
+// On the steady clock: the caller is held for the release time, never less
+// and, in the middle of five runs, at most 2 ms more.
+TEST(TunePlayerRealTime, HoldsTheCallerForTheReleaseTime) {
+  TunePlayer player(platform::make_silent_speaker());
+  const struct {
+    std::string_view tune;
+    int ticks;
+  } cases[] = {{TUNE_INFO, 85}, {TUNE_FAREWELL, 279}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tune);
+    const auto expected = std::chrono::nanoseconds(c.ticks * 2048 * 1'000'000'000LL / 1193182);
+    std::vector<std::chrono::nanoseconds> over;
+    for (int run = 0; run < 5; ++run) {
+      const auto t0 = std::chrono::steady_clock::now();
+      player.play_tune(c.tune);
+      const auto held = std::chrono::steady_clock::now() - t0;
+      player.stop_tune();
+      EXPECT_GE(held, expected);
+      over.push_back(held - expected);
+    }
+    std::sort(over.begin(), over.end());
+    EXPECT_LE(over[2], 2ms) << "median excess " << over[2].count() << " ns";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Clocks for tests.
+//   InstantClock: every sleep returns at once and moves the time on to its
+//     deadline, so a tune plays through without real waiting (flow tests).
+//   ManualClock: time moves only when the test says so; a sleeper waits until
+//     then, and the test can see which deadline it waits for, to step tick by tick.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+#include "clock.h"
+
+namespace fakes {
+
+// An arbitrary start, far from the steady clock's zero.
+inline constexpr platform::Clock::time_point kClockStart{std::chrono::hours(1000)};
+
+class InstantClock final : public platform::Clock {
+ public:
+  time_point now() override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  bool sleep_until(time_point deadline, std::stop_token stop) override {
+    std::lock_guard lock(mutex_);
+    if (stop.stop_requested()) return false;
+    now_ = std::max(now_, deadline);
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  time_point now_ = kClockStart;
+};
+
+class ManualClock final : public platform::Clock {
+ public:
+  time_point now() override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  bool sleep_until(time_point deadline, std::stop_token stop) override {
+    std::unique_lock lock(mutex_);
+    sleeping_ = Sleeper{deadline, stop};
+    changed_.notify_all();
+    const bool reached = changed_.wait(lock, stop, [&] { return now_ >= deadline; });
+    sleeping_.reset();
+    changed_.notify_all();
+    return reached;
+  }
+
+  // Waits until a thread sleeps toward a deadline not yet reached, and returns
+  // that deadline; nothing if no thread does so within `patience`. One sleeper
+  // at a time (the tick thread).
+  std::optional<time_point> next_deadline(
+      std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+    std::unique_lock lock(mutex_);
+    // A sleeper whose stop has been requested is as good as awake.
+    if (!changed_.wait_for(lock, patience, [&] {
+          return sleeping_ && sleeping_->deadline > now_ && !sleeping_->stop.stop_requested();
+        })) {
+      return std::nullopt;
+    }
+    return sleeping_->deadline;
+  }
+  void advance_to(time_point t) {
+    std::lock_guard lock(mutex_);
+    now_ = std::max(now_, t);
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  time_point now_ = kClockStart;
+  struct Sleeper {
+    time_point deadline;
+    std::stop_token stop;
+  };
+  std::optional<Sleeper> sleeping_;
+};
+
+}  // namespace fakes
