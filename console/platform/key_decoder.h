@@ -1,0 +1,103 @@
+// Terminal bytes to PC key codes. Pure: no I/O and no clock of its own; the
+// caller passes the time each chunk of bytes arrived. Understands UTF-8 text,
+// C0 control bytes, ESC-prefixed Alt keys, the xterm/VTE CSI and SS3 forms with
+// modifiers, the Linux console's F1-F5, the rxvt modifier finals and the kitty
+// keyboard protocol. Anything else is dropped whole.
+//
+// A lone ESC byte is ambiguous: the Esc key, or the start of a sequence that
+// has not fully arrived. It stays pending until kEscTimeout passes without a
+// further byte; then it is the Esc key. Every other unfinished sequence is
+// given up the same way, so a later key never becomes part of it.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "key_input.h"
+
+namespace platform {
+
+// A typed character that the screen cannot show: no key, one bell.
+struct Bell {
+  friend bool operator==(const Bell&, const Bell&) = default;
+};
+
+using Decoded = std::variant<KeyEvent, Bell>;
+
+// The CP437 code of a Unicode character above U+007F, or nothing when code page
+// 437 lacks it. Injected, because the table belongs to the console.
+using CharMapper = std::optional<std::uint8_t> (*)(char32_t);
+
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kEscTimeout = std::chrono::milliseconds(40);
+  // Longest sequence kept; a longer one is skipped to its end without storing it.
+  static constexpr std::size_t kMaxSequence = 64;
+
+  explicit KeyDecoder(CharMapper to_cp437) : to_cp437_(to_cp437) {}
+
+  // Bytes that arrived at `now`. A pending sequence whose deadline has passed
+  // is flushed first, as timeout(now) would.
+  std::vector<Decoded> feed(std::string_view bytes, Clock::time_point now);
+
+  // When the pending sequence gives up waiting; nothing when none is pending.
+  std::optional<Clock::time_point> deadline() const;
+
+  // Flushes a pending sequence whose deadline is not after `now`: a lone ESC
+  // becomes Esc, ESC with one byte the Alt key of that byte, the rest is dropped.
+  std::vector<Decoded> timeout(Clock::time_point now);
+
+  // Forgets any pending sequence.
+  void reset();
+
+  // Bytes held for the pending sequence (at most kMaxSequence).
+  std::size_t buffered() const { return length_; }
+
+ private:
+  enum class State : std::uint8_t {
+    kGround,
+    kEsc,          // ESC
+    kEscEsc,       // ESC ESC: Esc, or an Alt-prefixed sequence
+    kCsi,          // ESC [
+    kCsiSkip,      // a sequence too long to keep, skipped to its final byte
+    kLinuxF,       // ESC [ [
+    kSs3,          // ESC O
+    kStringIntro,  // ESC P, ESC ], ESC X, ESC ^, ESC _: Alt key or control string
+    kString,       // inside a control string (a late terminal reply)
+    kStringEsc,    // ESC inside a control string
+    kUtf8,         // inside a UTF-8 character
+  };
+
+  // Returns false when the byte ended a sequence without being part of it and
+  // must be taken again from the ground state.
+  bool step(std::uint8_t byte, std::vector<Decoded>& out);
+  void ground_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  void esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  void utf8_lead(std::uint8_t byte, bool alt, std::vector<Decoded>& out);
+  void flush(std::vector<Decoded>& out);
+  void finish_csi(std::uint8_t final_byte, std::vector<Decoded>& out);
+  void finish_ss3(std::uint8_t final_byte, std::vector<Decoded>& out);
+  void character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out);
+  void enter(State state);
+
+  CharMapper to_cp437_;
+  State state_ = State::kGround;
+  bool alt_ = false;  // an ESC before the sequence: Alt
+  std::uint8_t intro_ = 0;
+  std::array<char, kMaxSequence> sequence_{};
+  std::size_t length_ = 0;
+  int utf8_needed_ = 0;
+  char32_t utf8_value_ = 0;
+  std::uint8_t utf8_low_ = 0x80;
+  std::uint8_t utf8_high_ = 0xBF;
+  Clock::time_point last_byte_{};
+};
+
+}  // namespace platform

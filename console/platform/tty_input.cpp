@@ -1,0 +1,164 @@
+#include "tty_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <variant>
+
+#include "signals.h"
+
+namespace platform {
+
+struct TtyInput::Impl {
+  Impl(int tty_fd, std::string early_input, CharMapper to_cp437, KeySink& key_sink,
+       InputCallbacks input_callbacks)
+      : fd(tty_fd),
+        early(std::move(early_input)),
+        decoder(to_cp437),
+        sink(key_sink),
+        callbacks(std::move(input_callbacks)) {
+    if (::pipe2(stop, O_CLOEXEC) != 0) {
+      throw std::system_error(errno, std::generic_category(), "stop pipe of the input thread");
+    }
+    thread = std::thread([this] { run(); });
+  }
+
+  ~Impl() {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(stop[1], &byte, 1);
+    thread.join();
+    ::close(stop[0]);
+    ::close(stop[1]);
+  }
+
+  void run();
+  void read_terminal();
+  void take_signals();
+  void end_of_terminal();
+  void deliver(const std::vector<Decoded>& events);  // with the mutex held
+  int poll_timeout();
+
+  const int fd;
+  std::string early;
+  // The decoder and every read of the terminal. Held while keys are delivered,
+  // so that discard_pending() cannot pass keys still on their way.
+  std::mutex mutex;
+  KeyDecoder decoder;
+  KeySink& sink;
+  const InputCallbacks callbacks;
+  int stop[2] = {-1, -1};
+  std::atomic<bool> hung_up{false};
+  bool terminated = false;  // input thread only
+  std::thread thread;
+};
+
+void TtyInput::Impl::deliver(const std::vector<Decoded>& events) {
+  for (const Decoded& event : events) {
+    if (const KeyEvent* key = std::get_if<KeyEvent>(&event)) {
+      sink.on_key(*key);
+    } else if (callbacks.bell) {
+      callbacks.bell();
+    }
+  }
+}
+
+int TtyInput::Impl::poll_timeout() {
+  std::lock_guard lock(mutex);
+  const std::optional<KeyDecoder::Clock::time_point> deadline = decoder.deadline();
+  if (!deadline) return -1;
+  const auto now = KeyDecoder::Clock::now();
+  if (*deadline <= now) return 0;
+  // Rounded up: waking before the deadline would only mean another wait.
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+  return static_cast<int>(wait.count());
+}
+
+void TtyInput::Impl::run() {
+  if (!early.empty()) {
+    std::lock_guard lock(mutex);
+    deliver(decoder.feed(early, KeyDecoder::Clock::now()));
+    early.clear();
+  }
+  for (;;) {
+    pollfd fds[3] = {
+        {stop[0], POLLIN, 0},
+        {signals::wake_fd(), POLLIN, 0},  // -1 (ignored) when no handlers are installed
+        {hung_up ? -1 : fd, POLLIN, 0},   // a hung-up terminal would wake us for ever
+    };
+    const int ready = ::poll(fds, 3, poll_timeout());
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      end_of_terminal();  // cannot wait any more: as good as a lost terminal
+      return;
+    }
+    if (fds[0].revents != 0) return;
+    if (fds[1].revents != 0) take_signals();
+    if (fds[2].revents != 0) read_terminal();
+    std::lock_guard lock(mutex);
+    deliver(decoder.timeout(KeyDecoder::Clock::now()));
+  }
+}
+
+void TtyInput::Impl::read_terminal() {
+  {
+    std::lock_guard lock(mutex);
+    // discard_pending() may have taken the bytes since poll() saw them, and a
+    // read of a terminal in raw mode would then block.
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      deliver(decoder.feed({buffer, static_cast<std::size_t>(n)}, KeyDecoder::Clock::now()));
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // 0 is the end of the input; EIO a terminal that hung up.
+  }
+  end_of_terminal();
+}
+
+void TtyInput::Impl::end_of_terminal() {
+  hung_up = true;
+  if (terminated) return;
+  terminated = true;
+  if (callbacks.terminate) callbacks.terminate(SIGHUP);
+}
+
+void TtyInput::Impl::take_signals() {
+  const signals::Pending pending = signals::take_pending();
+  if (pending.resized && callbacks.resized) callbacks.resized();
+  // The flag stays set once raised; the end is asked for once.
+  if (pending.terminate != 0 && !terminated) {
+    terminated = true;
+    if (callbacks.terminate) callbacks.terminate(pending.terminate);
+  }
+}
+
+TtyInput::TtyInput(int tty_fd, [[maybe_unused]] bool kitty_keyboard, std::string early_input,
+                   CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
+    : impl_(std::make_unique<Impl>(tty_fd, std::move(early_input), to_cp437, sink,
+                                   std::move(callbacks))) {}
+
+TtyInput::~TtyInput() = default;
+
+void TtyInput::discard_pending() {
+  std::lock_guard lock(impl_->mutex);
+  // Bounded, so that a terminal that never stops sending cannot hold us here.
+  for (int reads = 0; reads < 64 && !impl_->hung_up; ++reads) {
+    pollfd p{impl_->fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+    char buffer[4096];
+    if (::read(impl_->fd, buffer, sizeof buffer) <= 0) break;
+  }
+  impl_->decoder.reset();
+}
+
+}  // namespace platform
