@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <new>
+#include <utility>
 #include <thread>
 
 #include "console_backend.h"
@@ -114,7 +115,8 @@ std::unique_ptr<Console> Console::start() {
     platform::signals::die_by(sig);
   };
   parts.input = std::make_unique<platform::TtyInput>(terminal.fd(), terminal.kitty_keyboard(),
-                                                     terminal.take_early_input(), *parts.key_sink,
+                                                     terminal.take_early_input(), &cp437::from_unicode,
+                                                     *parts.key_sink,
                                                      std::move(callbacks));
   return console;
 }

@@ -35,8 +35,8 @@ class AppRun {
   explicit AppRun(std::vector<std::vector<KeyCode>> bursts) : script_(bursts.begin(), bursts.end()) {
     auto backend = std::make_unique<ConsoleBackend>();
     backend->display = &display_;
-    auto speaker = std::make_unique<RecordingSpeaker>();
-    speaker_ = speaker.get();
+    auto speaker = std::make_unique<fakes::RecordingSpeaker>();
+    sound_ = speaker->log();
     backend->speaker = std::move(speaker);
     backend->clock = &clock_;
     backend->pause = [] {};
@@ -59,7 +59,20 @@ class AppRun {
   int bursts_typed() const { return typed_; }
   const TextScreen& screen() { return console_->screen(); }
   Console& console() { return *console_; }
-  RecordingSpeaker& speaker() { return *speaker_; }
+  // The speaker's divisors in the order they sound, silences and the off left out.
+  std::vector<std::uint16_t> tones() const {
+    std::vector<std::uint16_t> out;
+    for (const auto& change : fakes::RecordingSpeaker::changes(*sound_))
+      if (change.divisor != fakes::RecordingSpeaker::kOff && change.divisor != 18)
+        out.push_back(change.divisor);
+    return out;
+  }
+  // Every tune ends on the octave-3 C.
+  int tunes_played() const {
+    int count = 0;
+    for (std::uint16_t divisor : tones()) count += divisor == 2281;
+    return count;
+  }
   FakeDisplay& display() { return display_; }
 
  private:
@@ -71,8 +84,8 @@ class AppRun {
   }
 
   FakeDisplay display_;
-  InstantClock clock_;
-  RecordingSpeaker* speaker_ = nullptr;
+  fakes::InstantClock clock_;
+  std::shared_ptr<fakes::RecordingSpeaker::Log> sound_;
   std::unique_ptr<Console> console_;
   std::deque<std::vector<KeyCode>> script_;
   int typed_ = 0;

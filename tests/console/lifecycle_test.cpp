@@ -24,7 +24,7 @@ class LifecycleTest : public ::testing::Test {
   void make(std::unique_ptr<platform::ByteInput> input = nullptr, bool stdout_terminal = true) {
     auto backend = std::make_unique<ConsoleBackend>();
     backend->display = &display;
-    backend->speaker = std::make_unique<RecordingSpeaker>();
+    backend->speaker = std::make_unique<fakes::RecordingSpeaker>();
     backend->clock = &clock;
     backend->redirected_input = std::move(input);
     backend->stdout_is_terminal = stdout_terminal;
@@ -51,7 +51,7 @@ class LifecycleTest : public ::testing::Test {
   }
 
   FakeDisplay display;
-  InstantClock clock;
+  fakes::InstantClock clock;
   std::unique_ptr<Console> console;
   std::deque<std::vector<KeyCode>> bursts;
   std::vector<KeyCode> typed_during_pause;
