@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "console/fake_prompt_port.h"
@@ -254,10 +255,12 @@ TEST_F(LineEditorTest, TheLengthLimitCountsOnlyWhatPassesTheEndInOverwrite) {
     start(3, 1);
     port_.type_slowly(filler(250));
     port_.type_slowly(c.before);
-    if (c.fast)
-      port_.type_slowly(c.burst.substr(0, 1)), port_.type(c.burst.substr(1));
-    else
+    if (c.fast) {
+      port_.type_slowly(c.burst.substr(0, 1));
+      port_.type(c.burst.substr(1));
+    } else {
       port_.type_slowly(c.burst);
+    }
     run();
     EXPECT_EQ(line().text.size(), c.length) << c.burst;
     EXPECT_EQ(port_.bells, c.bells) << c.burst;
