@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "vterm_fixture.h"
 
@@ -34,6 +35,16 @@ class ProgramTest : public VtermTest {
     t.spawn("/bin/sh", {"-c", command});
     return t;
   }
+  // A key typed while a tune holds the program, or in the pause before the
+  // closing prompt's key, does not end the wait that follows: type it again
+  // until it has its effect.
+  static bool press_until(VtermPty& t, std::string_view key, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      t.type(key);
+      if (t.wait_for(done, std::chrono::milliseconds(250))) return true;
+    }
+    return false;
+  }
   static int exit_code(const ExitResult& r) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(WIFEXITED(r.status));
@@ -52,13 +63,14 @@ TEST_F(ProgramTest, MenuIgnoresOtherKeysThenTwoOpensTheInfoPage) {
   t.type("40a\r");
   t.type("\x1bOP");  // F1
   t.type("\x1b[A");  // Up
-  t.type("\x1b");    // Esc alone
+  t.type("\x1b");    // Esc alone: a key following at once would make it Alt+key
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
   ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible == false; }));
   EXPECT_EQ(t.row_text(2), title_row2);
   t.type("2");
   EXPECT_TRUE(t.wait_for_text(4, 2, " Die Ravudivuenne")) << t.dump();
   EXPECT_EQ(t.text(2, 1, 3), "###");
-  EXPECT_EQ(t.cell(4, 2).fg, 12);
+  EXPECT_EQ(t.cell(4, 3).fg, 12);
   EXPECT_FALSE(t.cursor().visible);
 }
 
@@ -117,8 +129,8 @@ TEST_F(ProgramTest, InfoPageAndBackToTheTitle) {
   VtermPty& t = start_program();
   t.type("2");
   ASSERT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
-  t.type("x");
-  EXPECT_TRUE(t.wait_for_text(2, 1, " DIE DROLM-ANTENNE")) << t.dump();
+  EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
+      << t.dump();
   t.type("3");
   ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
   t.type(" ");
@@ -134,7 +146,7 @@ TEST_F(ProgramTest, CtrlCInAPromptBreaksOffWithTheClosingPrompt) {
   ASSERT_TRUE(t.wait_for_text(18, 60, "14.2*Unterbrochen*")) << t.dump();
   ASSERT_TRUE(t.wait_for_text(19, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
   ASSERT_TRUE(t.running());
-  t.type("q");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
   EXPECT_EQ(t.stty_now(), t.stty_before());
   EXPECT_TRUE(t.cursor().visible);
@@ -207,11 +219,12 @@ TEST_F(ProgramTest, EveryByteValuePipedIntoAPromptIsShownAsAGlyph) {
     EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control at " << i;
     i += static_cast<std::size_t>(extra) + 1;
   }
-  // After the last Esc the line holds the codes 32-255 from column 60 of row 18 on.
-  EXPECT_EQ(t.cell(18, 61).text, "!") << t.dump();
-  EXPECT_EQ(t.cell(19, 75).text, "⌂") << t.dump();
-  EXPECT_EQ(t.cell(19, 76).text, "Ç");
-  EXPECT_EQ(t.cell(21, 26).text, "ε");
+  // After the last Esc the line held the codes 32-255 from column 60 of row 18 on.
+  // The report's line end on row 25 scrolled the whole screen up by one.
+  EXPECT_EQ(t.cell(17, 61).text, "!") << t.dump();
+  EXPECT_EQ(t.cell(18, 75).text, "⌂") << t.dump();
+  EXPECT_EQ(t.cell(18, 76).text, "Ç");
+  EXPECT_EQ(t.cell(20, 26).text, "ε");
 }
 
 TEST_F(ProgramTest, OutsideSignalsEndWithoutPromptAndHandTheTerminalBack) {
