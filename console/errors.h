@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace errors {
 
@@ -29,10 +30,11 @@ inline constexpr Location kTuneText{0x1C40, 0x0112};
 inline constexpr Location kToneQueueMemory{0x1C40, 0x0008};
 inline constexpr Location kTextMemory{0x1000, 0x0020};
 inline constexpr Location kPromptInputEnded{0x1D07, 0x01A6};
-inline constexpr Location kFormulaDivision{0x2E10, 0x0042};
-inline constexpr Location kFormulaOverflow{0x2E10, 0x0056};
-inline constexpr Location kFormulaSquareRoot{0x2E10, 0x006C};
 }  // namespace at
+
+// The German text of an error number (CP437); "Fehler kann nicht ausgegeben
+// werden" for a number without one.
+std::string_view error_message(int number);
 
 // Thrown by the place that raises; turned into the report by the life cycle.
 struct RuntimeError {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <new>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "console_backend.h"
 #include "cp437.h"
@@ -17,25 +17,6 @@
 namespace {
 
 constexpr std::string_view kModule = "RAVUDIVU";
-
-std::string_view error_message(int number) {
-  switch (number) {
-    case errors::kIllegalFunctionCall:
-      return "Unzulässiger Funktionsaufruf"_cp;
-    case errors::kOverflow:
-      return "Überlauf"_cp;
-    case errors::kOutOfMemory:
-      return "Speicherkapazität reicht nicht aus"_cp;
-    case errors::kDivisionByZero:
-      return "Division durch Null"_cp;
-    case errors::kTypeMismatch:
-      return "Unverträgliche Datentypen"_cp;
-    case errors::kInputPastEnd:
-      return "Eingabe nach Dateiende"_cp;
-    default:
-      return "Fehler kann nicht ausgegeben werden"_cp;
-  }
-}
 
 std::string hex4(std::uint16_t value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -63,7 +44,7 @@ constexpr int kBreakMarker = -1;
 }  // namespace
 
 std::string fatal_report_text(int error_number, errors::Location where) {
-  std::string text(error_message(error_number));
+  std::string text(errors::error_message(error_number));
   text += " in ";
   text += "Modul ";
   text += kModule;
@@ -82,7 +63,9 @@ Console::Console(std::unique_ptr<ConsoleBackend> backend)
   }
 }
 
-Console::~Console() { finish(); }
+Console::~Console() {
+  finish();
+}
 
 std::unique_ptr<Console> Console::start() {
   auto backend = std::make_unique<ConsoleBackend>();
@@ -114,10 +97,9 @@ std::unique_ptr<Console> Console::start() {
     terminal.restore();
     platform::signals::die_by(sig);
   };
-  parts.input = std::make_unique<platform::TtyInput>(terminal.fd(), terminal.kitty_keyboard(),
-                                                     terminal.take_early_input(), &cp437::from_unicode,
-                                                     *parts.key_sink,
-                                                     std::move(callbacks));
+  parts.input = std::make_unique<platform::TtyInput>(
+      terminal.fd(), terminal.kitty_keyboard(), terminal.take_early_input(), &cp437::from_unicode,
+      *parts.key_sink, std::move(callbacks));
   return console;
 }
 
@@ -125,10 +107,16 @@ void Console::check_startup() {
   if (!tunes_) report_fatal_error(errors::kOutOfMemory, errors::at::kToneQueueMemory);
 }
 
-KeyboardQueue& Console::keyboard() { return *keyboard_; }
-TunePlayer& Console::tunes() { return *tunes_; }
+KeyboardQueue& Console::keyboard() {
+  return *keyboard_;
+}
+TunePlayer& Console::tunes() {
+  return *tunes_;
+}
 
-void Console::write_number(float value, bool line_end) { ::write_number(screen_, value, line_end); }
+void Console::write_number(float value, bool line_end) {
+  ::write_number(screen_, value, line_end);
+}
 
 float Console::prompt_number(std::string_view prompt, const NumberCheck& accept) {
   return ::prompt_number(*this, prompt, accept);
@@ -232,9 +220,13 @@ bool Console::key_waiting() {
   return !keyboard_->empty();
 }
 
-void Console::bell() { backend_->display->bell(); }
+void Console::bell() {
+  backend_->display->bell();
+}
 
-void Console::input_ended() { report_fatal_error(errors::kInputPastEnd, errors::at::kPromptInputEnded); }
+void Console::input_ended() {
+  report_fatal_error(errors::kInputPastEnd, errors::at::kPromptInputEnded);
+}
 
 void Console::write_console(std::string_view text, bool line_end_first, bool line_end_after) {
   if (backend_->stdout_is_terminal) {
@@ -250,7 +242,9 @@ void Console::write_console(std::string_view text, bool line_end_first, bool lin
   backend_->write_stdout(out);
 }
 
-void Console::end_program() { throw ProgramEnd{0}; }
+void Console::end_program() {
+  throw ProgramEnd{0};
+}
 
 void Console::report_fatal_error(int error_number, errors::Location where) {
   end_reason_ = error_number;

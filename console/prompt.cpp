@@ -7,17 +7,6 @@
 
 namespace {
 
-std::string_view conversion_error_text(int number) {
-  switch (number) {
-    case errors::kOverflow:
-      return "Überlauf"_cp;
-    case errors::kTypeMismatch:
-      return "Unverträgliche Datentypen"_cp;
-    default:
-      return "Fehler kann nicht ausgegeben werden"_cp;
-  }
-}
-
 // Asks until an entry converts and passes the check. A refused entry stays on
 // the screen with the messages below it; the prompt comes again underneath.
 template <class T, class Convert, class Check>
@@ -32,7 +21,7 @@ T ask(PromptPort& port, std::string_view prompt, Convert convert, const Check& a
       if (!accept || accept(*value)) return std::move(*value);
     } else if (const int error = std::get<Refusal>(result).error; error != 0) {
       screen.new_line();
-      screen.write_chars(conversion_error_text(error));
+      screen.write_chars(errors::error_message(error));
     }
     screen.new_line();
     screen.write_chars("Korrigieren Sie die Eingabe"_cp);
