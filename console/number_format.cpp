@@ -58,7 +58,10 @@ std::string body_text(const Decimal& d) {
   if (e < -7 || e > 7 || e + n > 7) {
     const int x = e + n - 1;
     std::string text(1, digits[0]);
-    if (n > 1) text += "." + digits.substr(1);
+    if (n > 1) {
+      text += '.';
+      text.append(digits, 1);
+    }
     text += x < 0 ? "E-" : "E+";
     const int magnitude = x < 0 ? -x : x;
     text += static_cast<char>('0' + magnitude / 10);
@@ -68,9 +71,15 @@ std::string body_text(const Decimal& d) {
   if (e >= 0) return digits + std::string(static_cast<std::size_t>(e), '0');
   if (e + n > 0) {
     const auto whole = static_cast<std::size_t>(e + n);
-    return digits.substr(0, whole) + "." + digits.substr(whole);
+    std::string text = digits.substr(0, whole);
+    text += '.';
+    text.append(digits, whole);
+    return text;
   }
-  return "." + std::string(static_cast<std::size_t>(-(e + n)), '0') + digits;
+  std::string text = ".";
+  text.append(static_cast<std::size_t>(-(e + n)), '0');
+  text += digits;
+  return text;
 }
 
 }  // namespace
