@@ -256,3 +256,21 @@ TEST_F(ProgramTest, SigtermDuringTheFarewellTune) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(ProgramStart, WithoutATerminalFailsWithTheStartUpMessage) {
+  const std::string command =
+      "setsid " + shell_quote(kBinary) + " </dev/null 2>/dev/null; echo \"exit=$?\"";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  ::pclose(pipe);
+  EXPECT_EQ(out, "\r\nFehler während der Laufzeitinitialisierung\r\nexit=1\n");
+}
+
+}  // namespace
+}  // namespace e2e
