@@ -5,69 +5,16 @@
 
 #include <cstdint>
 
+#include "scan_codes.h"
+
 struct KeyCode {
   std::uint8_t ch = 0;
   std::uint8_t scan = 0;
   friend bool operator==(const KeyCode&, const KeyCode&) = default;
 };
 
-namespace scan {
-inline constexpr std::uint8_t kEsc = 1;
-inline constexpr std::uint8_t kCtrl2 = 3;  // Ctrl+2 (and Ctrl+@): code 0, key number 3
-inline constexpr std::uint8_t kBackspace = 14;
-inline constexpr std::uint8_t kTab = 15;  // also Shift+Tab, with character code 0
-inline constexpr std::uint8_t kEnter = 28;
-inline constexpr std::uint8_t kSpace = 57;
-inline constexpr std::uint8_t kF1 = 59;  // F1-F10: 59-68
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPgUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPgDn = 81;
-inline constexpr std::uint8_t kIns = 82;
-inline constexpr std::uint8_t kDel = 83;
-inline constexpr std::uint8_t kShiftF1 = 84;  // Shift+F1-F10: 84-93
-inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1-F10: 94-103
-inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1-F10: 104-113
-inline constexpr std::uint8_t kCtrlPrtSc = 114;
-inline constexpr std::uint8_t kCtrlLeft = 115;
-inline constexpr std::uint8_t kCtrlRight = 116;
-inline constexpr std::uint8_t kCtrlEnd = 117;
-inline constexpr std::uint8_t kCtrlPgDn = 118;
-inline constexpr std::uint8_t kCtrlHome = 119;
-inline constexpr std::uint8_t kAlt1 = 120;  // Alt+1-9, Alt+0: 120-129
-inline constexpr std::uint8_t kAltMinus = 130;
-inline constexpr std::uint8_t kAltEquals = 131;
-inline constexpr std::uint8_t kCtrlPgUp = 132;
-inline constexpr std::uint8_t kF11 = 133;
-inline constexpr std::uint8_t kF12 = 134;
-inline constexpr std::uint8_t kShiftF11 = 135;
-inline constexpr std::uint8_t kShiftF12 = 136;
-inline constexpr std::uint8_t kCtrlF11 = 137;
-inline constexpr std::uint8_t kCtrlF12 = 138;
-inline constexpr std::uint8_t kAltF11 = 139;
-inline constexpr std::uint8_t kAltF12 = 140;
-inline constexpr std::uint8_t kCtrlUp = 141;
-inline constexpr std::uint8_t kCtrlDown = 145;
-inline constexpr std::uint8_t kCtrlIns = 146;
-inline constexpr std::uint8_t kCtrlDel = 147;
-inline constexpr std::uint8_t kCtrlTab = 148;
-inline constexpr std::uint8_t kAltHome = 151;
-inline constexpr std::uint8_t kAltUp = 152;
-inline constexpr std::uint8_t kAltPgUp = 153;
-inline constexpr std::uint8_t kAltLeft = 155;
-inline constexpr std::uint8_t kAltRight = 157;
-inline constexpr std::uint8_t kAltEnd = 159;
-inline constexpr std::uint8_t kAltDown = 160;
-inline constexpr std::uint8_t kAltPgDn = 161;
-inline constexpr std::uint8_t kAltIns = 162;
-inline constexpr std::uint8_t kAltDel = 163;
-inline constexpr std::uint8_t kAltTab = 165;
 // Alt+letters use the letter key's own scan code (Q 16 ... M 50).
-}  // namespace scan
+namespace scan = ::platform::scan;
 
 // Ctrl+Break reaches the queue as code 0, key number 0.
 inline constexpr KeyCode kCtrlBreak{0, 0};

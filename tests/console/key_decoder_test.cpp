@@ -34,38 +34,6 @@ using platform::Decoded;
 using platform::KeyDecoder;
 using platform::KeyEvent;
 
-// The platform's copy of the scan codes must be the console's.
-static_assert(
-    platform::scan::kEsc == scan::kEsc && platform::scan::kCtrl2 == scan::kCtrl2 &&
-    platform::scan::kBackspace == scan::kBackspace && platform::scan::kTab == scan::kTab &&
-    platform::scan::kEnter == scan::kEnter && platform::scan::kSpace == scan::kSpace &&
-    platform::scan::kF1 == scan::kF1 && platform::scan::kHome == scan::kHome &&
-    platform::scan::kUp == scan::kUp && platform::scan::kPgUp == scan::kPgUp &&
-    platform::scan::kLeft == scan::kLeft && platform::scan::kRight == scan::kRight &&
-    platform::scan::kEnd == scan::kEnd && platform::scan::kDown == scan::kDown &&
-    platform::scan::kPgDn == scan::kPgDn && platform::scan::kIns == scan::kIns &&
-    platform::scan::kDel == scan::kDel && platform::scan::kShiftF1 == scan::kShiftF1 &&
-    platform::scan::kCtrlF1 == scan::kCtrlF1 && platform::scan::kAltF1 == scan::kAltF1 &&
-    platform::scan::kCtrlPrtSc == scan::kCtrlPrtSc &&
-    platform::scan::kCtrlLeft == scan::kCtrlLeft &&
-    platform::scan::kCtrlRight == scan::kCtrlRight && platform::scan::kCtrlEnd == scan::kCtrlEnd &&
-    platform::scan::kCtrlPgDn == scan::kCtrlPgDn && platform::scan::kCtrlHome == scan::kCtrlHome &&
-    platform::scan::kAlt1 == scan::kAlt1 && platform::scan::kAltMinus == scan::kAltMinus &&
-    platform::scan::kAltEquals == scan::kAltEquals &&
-    platform::scan::kCtrlPgUp == scan::kCtrlPgUp && platform::scan::kF11 == scan::kF11 &&
-    platform::scan::kF12 == scan::kF12 && platform::scan::kShiftF11 == scan::kShiftF11 &&
-    platform::scan::kShiftF12 == scan::kShiftF12 && platform::scan::kCtrlF11 == scan::kCtrlF11 &&
-    platform::scan::kCtrlF12 == scan::kCtrlF12 && platform::scan::kAltF11 == scan::kAltF11 &&
-    platform::scan::kAltF12 == scan::kAltF12 && platform::scan::kCtrlUp == scan::kCtrlUp &&
-    platform::scan::kCtrlDown == scan::kCtrlDown && platform::scan::kCtrlIns == scan::kCtrlIns &&
-    platform::scan::kCtrlDel == scan::kCtrlDel && platform::scan::kCtrlTab == scan::kCtrlTab &&
-    platform::scan::kAltHome == scan::kAltHome && platform::scan::kAltUp == scan::kAltUp &&
-    platform::scan::kAltPgUp == scan::kAltPgUp && platform::scan::kAltLeft == scan::kAltLeft &&
-    platform::scan::kAltRight == scan::kAltRight && platform::scan::kAltEnd == scan::kAltEnd &&
-    platform::scan::kAltDown == scan::kAltDown && platform::scan::kAltPgDn == scan::kAltPgDn &&
-    platform::scan::kAltIns == scan::kAltIns && platform::scan::kAltDel == scan::kAltDel &&
-    platform::scan::kAltTab == scan::kAltTab);
-
 // Expected keys are written with the console's codes, independently of the
 // decoder's tables.
 Decoded K(std::uint8_t ch, std::uint8_t scan_code) {

@@ -1,6 +1,5 @@
-// PC scan codes ("key numbers") that the key decoder produces. The same numbers
-// as the console's key codes; the platform keeps its own copy because it must
-// not include console headers (a test checks that both agree).
+// PC scan codes ("key numbers"), as the key decoder produces them and the
+// console's keyboard queue holds them. Header-only, shared by both layers.
 #pragma once
 
 #include <cstdint>
