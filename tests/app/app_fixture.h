@@ -67,11 +67,11 @@ class AppRun {
         out.push_back(change.divisor);
     return out;
   }
-  // Every tune ends on the octave-3 C.
-  int tunes_played() const {
-    int count = 0;
-    for (std::uint16_t divisor : tones()) count += divisor == 2281;
-    return count;
+  // Playbacks begun: a tune started on a silent speaker begins one, a tune
+  // queued behind one still sounding does not.
+  int playbacks() const {
+    std::lock_guard lock(sound_->mutex);
+    return sound_->playbacks;
   }
   FakeDisplay& display() { return display_; }
 
