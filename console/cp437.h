@@ -110,8 +110,9 @@ struct Encoded {
 }  // namespace detail
 }  // namespace cp437
 
-// "Strahlerlänge ="_cp is the CP437 text of the literal.
+// "Strahlerlänge ="_cp is the CP437 text of the literal. The encoding is a
+// constant (Encoded<S>::bytes), so an unmappable character never compiles.
 template <cp437::detail::Utf8Literal S>
-consteval std::string_view operator""_cp() {
+constexpr std::string_view operator""_cp() {
   return {cp437::detail::Encoded<S>::bytes.data(), cp437::detail::Encoded<S>::size};
 }
