@@ -404,10 +404,10 @@ VtCell VtermPty::cell(int row, int column) const {
   VTermPos pos{row - 1, column - 1};
   VtCell out;
   if (!vterm_screen_get_cell(screen_, pos, &c)) {
-    out.text = "?";
+    out.text.push_back('?');
     return out;
   }
-  if (c.chars[0] == 0) out.text = " ";
+  if (c.chars[0] == 0) out.text.push_back(' ');
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i)
     append_utf8(out.text, c.chars[i]);
   out.fg = palette_of(c.fg, true);
