@@ -20,13 +20,12 @@ struct Alias {
   char32_t unicode;
   std::uint8_t code;
 };
-inline constexpr std::array<Alias, 6> kAliases = {{
+inline constexpr std::array<Alias, 5> kAliases = {{
     {U'\u2126', 0xEA},  // OHM SIGN
     {U'\u03B2', 0xE1},  // beta, drawn like sharp s
     {U'\u03BC', 0xE6},  // Greek mu
     {U'\u25B6', 0x10},
     {U'\u25C0', 0x11},
-    {U'\u2205', 0xED},  // empty set, drawn like phi
 }};
 
 // The code for a Unicode character, if code page 437 has it. U+0000 gives 0;
