@@ -41,8 +41,9 @@ void run_calculation(Console& c, const std::string& separator_line) {
 
   c.set_colour(12);
   c.move_cursor(22, 21);
-  in.core_answer = c.prompt_text("Wählen sie einen Ringkerntyp (1 - 10)  "_cp,
-                                 [](std::string_view answer) { return antenna::chooses_core(answer); });
+  in.core_answer =
+      c.prompt_text("Wählen sie einen Ringkerntyp (1 - 10)  "_cp,
+                    [](std::string_view answer) { return antenna::chooses_core(answer); });
   const antenna::CoreType& core = *antenna::find_core(in.core_answer);
   const std::string_view core_name = core.display_name;
   const float al_value = core.al_value;

@@ -51,7 +51,7 @@ constexpr std::uint32_t kServerDefault = 0xFFFFFFFFu;
 
 using SimpleNewFn = pa_simple* (*)(const char* server, const char* name, int direction,
                                    const char* device, const char* stream_name,
-                                   const PaSampleSpec* spec, const void* channel_map,
+                                   const PaSampleSpec* sample_format, const void* channel_map,
                                    const PaBufferAttr* attr, int* error);
 using SimpleFreeFn = void (*)(pa_simple*);
 using SimpleWriteFn = int (*)(pa_simple*, const void* data, std::size_t bytes, int* error);
@@ -236,14 +236,14 @@ void run_audio(std::shared_ptr<Shared> shared) {
         library_state = library.load() ? Library::kLoaded : Library::kMissing;
       }
       if (library_state == Library::kLoaded) {
-        const PaSampleSpec spec{
+        const PaSampleSpec sample_format{
             std::endian::native == std::endian::little ? kSampleS16Le : kSampleS16Be,
             static_cast<std::uint32_t>(kRate), 1};
         const PaBufferAttr attr{kServerDefault,
                                 static_cast<std::uint32_t>(kRate * kBufferMs / 1000 * 2),
                                 kServerDefault, kServerDefault, kServerDefault};
         int error = 0;
-        stream = library.open(nullptr, "ravudivu", kStreamPlayback, nullptr, "Töne", &spec, nullptr,
+        stream = library.open(nullptr, "ravudivu", kStreamPlayback, nullptr, "Töne", &sample_format, nullptr,
                               &attr, &error);
       }
       // A tune that has sounded in the program long ago is not played any more.

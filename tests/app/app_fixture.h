@@ -32,7 +32,8 @@ inline std::vector<KeyCode> typed(std::string_view text) {
 
 class AppRun {
  public:
-  explicit AppRun(std::vector<std::vector<KeyCode>> bursts) : script_(bursts.begin(), bursts.end()) {
+  explicit AppRun(std::vector<std::vector<KeyCode>> bursts)
+      : script_(bursts.begin(), bursts.end()) {
     auto backend = std::make_unique<ConsoleBackend>();
     backend->display = &display_;
     auto speaker = std::make_unique<fakes::RecordingSpeaker>();

@@ -17,9 +17,8 @@ struct WorkedExample {
 
 // Rows 9 and 18 to 25 as they stand when the closing question is asked, each
 // piece in its colour.
-ScreenGolden result_golden(const WorkedExample& w, std::string_view number19,
-                           std::string_view core, std::string_view turns,
-                           std::string_view inductance, std::string_view al,
+ScreenGolden result_golden(const WorkedExample& w, std::string_view number19, std::string_view core,
+                           std::string_view turns, std::string_view inductance, std::string_view al,
                            std::string_view capacitance) {
   ScreenGolden g = title_golden();
   int col = 21;
@@ -85,15 +84,51 @@ TEST(Calculation, WorkedExamplesGiveTheirResultScreens) {
     const char* capacitance;
   };
   const Case cases[] = {
-      {{"14.2", "1", "100", "1", "Strahlerlänge = 10.03 m"_cp,
-        "- Die Schwingkreisspule 'Ls' hat bei 14.2 MHz auf einem T 50-2 Ringkern", {}, {}, {}},
-       " 14.2 ", "T 50-2", " 16 ", " 1.25 ", " 48 ", " 100 "},
-      {{"3.6", "1", "200", "5", "Strahlerlänge = 39.58 m"_cp,
-        "- Die Schwingkreisspule 'Ls' hat bei 3.6 MHz auf einem T 200-2a Ringkern", {}, {}, {}},
-       " 3.6 ", "T 200-2a", " 21 ", " 9.77 ", " 218 ", " 200 "},
-      {{"50", "1", "100", "1", "Strahlerlänge = 2.84 m"_cp,
-        "- Die Schwingkreisspule 'Ls' hat bei 50 MHz auf einem T 50-2 Ringkern", {}, {}, {}},
-       " 50 ", "T 50-2", " 4 ", " .1 ", " 48 ", " 100 "},
+      {{"14.2",
+        "1",
+        "100",
+        "1",
+        "Strahlerlänge = 10.03 m"_cp,
+        "- Die Schwingkreisspule 'Ls' hat bei 14.2 MHz auf einem T 50-2 Ringkern",
+        {},
+        {},
+        {}},
+       " 14.2 ",
+       "T 50-2",
+       " 16 ",
+       " 1.25 ",
+       " 48 ",
+       " 100 "},
+      {{"3.6",
+        "1",
+        "200",
+        "5",
+        "Strahlerlänge = 39.58 m"_cp,
+        "- Die Schwingkreisspule 'Ls' hat bei 3.6 MHz auf einem T 200-2a Ringkern",
+        {},
+        {},
+        {}},
+       " 3.6 ",
+       "T 200-2a",
+       " 21 ",
+       " 9.77 ",
+       " 218 ",
+       " 200 "},
+      {{"50",
+        "1",
+        "100",
+        "1",
+        "Strahlerlänge = 2.84 m"_cp,
+        "- Die Schwingkreisspule 'Ls' hat bei 50 MHz auf einem T 50-2 Ringkern",
+        {},
+        {},
+        {}},
+       " 50 ",
+       "T 50-2",
+       " 4 ",
+       " .1 ",
+       " 48 ",
+       " 100 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w.frequency);
@@ -111,7 +146,8 @@ TEST(Calculation, RowTwentyReadsAsTheFirstWorkedExample) {
   app.run();
   std::string row20;
   for (int c = 1; c <= 80; ++c) row20 += static_cast<char>(app.screen().cell(20, c).ch);
-  EXPECT_EQ(row20.substr(0, 62), "    gewickelt, 16 Windungen und eine Induktivit\x84t von 1.25 uH.");
+  EXPECT_EQ(row20.substr(0, 62),
+            "    gewickelt, 16 Windungen und eine Induktivit\x84t von 1.25 uH.");
   std::string row21;
   for (int c = 1; c <= 80; ++c) row21 += static_cast<char>(app.screen().cell(21, c).ch);
   EXPECT_EQ(row21.substr(0, 53), "  - Ein T 50-2 HF-Ringkern hat einen AL-Wert von 48  ");
@@ -124,9 +160,10 @@ TEST(Calculation, OutOfRangeReturnsToTheTitleOnlyAfterBothEntries) {
     bool accepted;
   };
   const Case cases[] = {
-      {"70", "1", false},  {"1.49", "1", false}, {"60.01", "1", false}, {"14.2", "0.5", false},
-      {"14.2", "10.5", false}, {"", "1", false},  {"1.5", "1", true},    {"60", "10", true},
-      {"60.000001", "1", true}, {"14.2", "1.5", true},
+      {"70", "1", false},     {"1.49", "1", false},    {"60.01", "1", false},
+      {"14.2", "0.5", false}, {"14.2", "10.5", false}, {"", "1", false},
+      {"1.5", "1", true},     {"60", "10", true},      {"60.000001", "1", true},
+      {"14.2", "1.5", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.frequency) + " / " + c.half_waves);
@@ -165,8 +202,8 @@ TEST(Calculation, CapacitanceWithoutInductanceIsAskedAgain) {
 }
 
 TEST(Calculation, CoreAnswerChoosingNoCoreScrollsAndAsksAgain) {
-  AppRun app({typed("1"), typed("14.2\r"), typed("1\r"), typed("100\r"), typed("11\r"),
-              typed("10\r")});
+  AppRun app(
+      {typed("1"), typed("14.2\r"), typed("1\r"), typed("100\r"), typed("11\r"), typed("10\r")});
   EXPECT_EQ(app.run(), -1);
   // The refusal reached row 24 and scrolled rows 1-24 up, and the accepted
   // entry's line end on row 24 once more; the results still go to their rows.

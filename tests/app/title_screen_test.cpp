@@ -50,7 +50,8 @@ TEST(Menu, TwoAfterNoiseOpensTheInfoScreen) {
 }
 
 TEST(Menu, TitleAfterAnotherCalculationIsTheFirstTitleAgain) {
-  AppRun app({typed("1"), typed("14.2\r"), typed("1\r"), typed("100\r"), typed("1\r"), typed("xJ")});
+  AppRun app(
+      {typed("1"), typed("14.2\r"), typed("1\r"), typed("100\r"), typed("1\r"), typed("xJ")});
   EXPECT_EQ(app.run(), -1);
   EXPECT_EQ(app.bursts_typed(), 6);
   EXPECT_TRUE(title_golden().matches(app.screen()));

@@ -13,17 +13,17 @@ TEST(KeyText, PollTextsOfKeys) {
     std::string text;
   } cases[] = {
       {{'1', 2}, "1"},
-      {{0, 59}, std::string{'\0', 59}},   // F1
-      {{0, 72}, std::string{'\0', 72}},   // Up
-      {{3, 46}, "\x03"},                  // Ctrl+C
-      {{0, 0}, ""},                       // Ctrl+Break is dropped
-      {{0, 49}, std::string{'\0', 49}},   // Alt+N
-      {{0, 15}, std::string{'\0', 15}},   // Shift+Tab
-      {{0, 3}, std::string{'\0', 3}},     // Ctrl+2
+      {{0, 59}, std::string{'\0', 59}},       // F1
+      {{0, 72}, std::string{'\0', 72}},       // Up
+      {{3, 46}, "\x03"},                      // Ctrl+C
+      {{0, 0}, ""},                           // Ctrl+Break is dropped
+      {{0, 49}, std::string{'\0', 49}},       // Alt+N
+      {{0, 15}, std::string{'\0', 15}},       // Shift+Tab
+      {{0, 3}, std::string{'\0', 3}},         // Ctrl+2
       {{0, 140}, std::string{'\0', '\x8C'}},  // Alt+F12
-      {{0, 141}, ""},                     // Ctrl+Up is not reported
-      {{0, 76}, ""},                      // keypad 5
-      {{0x84, 40}, "\x84"},               // ä
+      {{0, 141}, ""},                         // Ctrl+Up is not reported
+      {{0, 76}, ""},                          // keypad 5
+      {{0x84, 40}, "\x84"},                   // ä
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.key.scan));

@@ -106,7 +106,9 @@ TEST_F(LifecycleTest, ReportFromRowTwentyFiveScrollsAllRows) {
   EXPECT_EQ(row(21), "bottom");
   EXPECT_EQ(row(22), "Unzul\x84ssiger Funktionsaufruf in Modul RAVUDIVU an Adresse 1A2B:0010");
   EXPECT_EQ(row(23), "");
-  EXPECT_EQ(row(24), "Beliebige Taste zum Fortsetzen dr\x81""cken");
+  EXPECT_EQ(row(24),
+            "Beliebige Taste zum Fortsetzen dr\x81"
+            "cken");
   EXPECT_EQ(row(25), "");
 }
 

@@ -39,13 +39,14 @@ TEST(TextScreen, CursorRules) {
   const Case cases[] = {
       {"80 characters and a line end leave no empty row",
        [&](TextScreen& s) { s.move_cursor(5, 1), s.write_line(eighty); }, 6, 1},
-      {"empty write_line moves to the next row", [](TextScreen& s) { s.move_cursor(5, 9), s.write_line(""); },
-       6, 1},
+      {"empty write_line moves to the next row",
+       [](TextScreen& s) { s.move_cursor(5, 9), s.write_line(""); }, 6, 1},
       {"80 characters on row 24 without a line end: line-full, no scroll",
        [&](TextScreen& s) { s.move_cursor(24, 1), s.write_text(eighty); }, 24, 81,
        [](const TextScreen& s) { EXPECT_EQ(s.cell(23, 1).ch, 'W'); }},
       {"the next character after line-full on row 24 scrolls and lands on column 1",
-       [&](TextScreen& s) { s.move_cursor(24, 1), s.write_text(eighty), s.write_chars("z"); }, 24, 2,
+       [&](TextScreen& s) { s.move_cursor(24, 1), s.write_text(eighty), s.write_chars("z"); }, 24,
+       2,
        [](const TextScreen& s) {
          EXPECT_EQ(s.cell(24, 1).ch, 'z');
          EXPECT_EQ(s.cell(23, 1).ch, 'x');
@@ -80,8 +81,8 @@ TEST(TextScreen, CursorRules) {
          EXPECT_EQ(s.cell(16, 62).ch, ' ');
        }},
       {"pad to 14 in the line-full state: a line end and 13 blanks",
-       [&](TextScreen& s) { s.move_cursor(4, 1), s.write_text(eighty), s.pad_to_column(14); }, 5, 14,
-       [](const TextScreen& s) { EXPECT_EQ(s.cell(5, 1).ch, ' '); }},
+       [&](TextScreen& s) { s.move_cursor(4, 1), s.write_text(eighty), s.pad_to_column(14); }, 5,
+       14, [](const TextScreen& s) { EXPECT_EQ(s.cell(5, 1).ch, ' '); }},
       {"pad to the cursor's own column writes nothing",
        [](TextScreen& s) { s.move_cursor(6, 9), s.pad_to_column(9); }, 6, 9,
        [](const TextScreen& s) { EXPECT_EQ(s.cell(6, 1).ch, 'F'); }},
@@ -101,8 +102,9 @@ TEST(TextScreen, CursorRules) {
          EXPECT_EQ(s.cell(23, 1).ch, 'X');
          EXPECT_EQ(s.cell(25, 1).ch, 'Y');
        }},
-      {"write_chars ignores the fit rule", [](TextScreen& s) { s.move_cursor(2, 75), s.write_chars("abcdefgh"); },
-       3, 3, [](const TextScreen& s) { EXPECT_EQ(s.cell(2, 75).ch, 'a'); }},
+      {"write_chars ignores the fit rule",
+       [](TextScreen& s) { s.move_cursor(2, 75), s.write_chars("abcdefgh"); }, 3, 3,
+       [](const TextScreen& s) { EXPECT_EQ(s.cell(2, 75).ch, 'a'); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,10 +134,10 @@ TEST(TextScreen, ColoursOfWritesPadsScrollsAndClears) {
 
 TEST(TextScreen, InvalidCallsAreRunTimeError5) {
   const std::function<void(TextScreen&)> calls[] = {
-      [](TextScreen& s) { s.set_colour(32); },      [](TextScreen& s) { s.set_colour(-1); },
-      [](TextScreen& s) { s.set_colour(7, 16); },   [](TextScreen& s) { s.move_cursor(0, 1); },
-      [](TextScreen& s) { s.move_cursor(26, 1); },  [](TextScreen& s) { s.move_cursor(1, 81); },
-      [](TextScreen& s) { s.move_cursor(1, 0); },   [](TextScreen&) { repeat_char(-1, 32); },
+      [](TextScreen& s) { s.set_colour(32); },     [](TextScreen& s) { s.set_colour(-1); },
+      [](TextScreen& s) { s.set_colour(7, 16); },  [](TextScreen& s) { s.move_cursor(0, 1); },
+      [](TextScreen& s) { s.move_cursor(26, 1); }, [](TextScreen& s) { s.move_cursor(1, 81); },
+      [](TextScreen& s) { s.move_cursor(1, 0); },  [](TextScreen&) { repeat_char(-1, 32); },
   };
   for (const auto& call : calls) {
     TextScreen s;

@@ -122,7 +122,8 @@ TEST_F(ProgramTest, CapacitanceZeroAndCoreElevenAreAskedAgain) {
       << t.dump();
   t.type("j");
   EXPECT_TRUE(t.wait_for_text(13, 21, "1 - Antenne berechnen")) << t.dump();
-  EXPECT_TRUE(t.wait_for([&] { return t.row_text(18).find_first_not_of(' ') == std::string::npos; }));
+  EXPECT_TRUE(
+      t.wait_for([&] { return t.row_text(18).find_first_not_of(' ') == std::string::npos; }));
 }
 
 TEST_F(ProgramTest, InfoPageAndBackToTheTitle) {
