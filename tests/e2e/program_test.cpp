@@ -138,6 +138,25 @@ TEST_F(ProgramTest, InfoPageAndBackToTheTitle) {
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
 }
 
+TEST_F(ProgramTest, WithTheKittyProtocolALoneShiftEndsTheInfoPage) {
+  VtermPty& t = terminal();
+  t.emulate_kitty_keyboard();
+  t.spawn(kBinary);
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  EXPECT_NE(t.kitty_flags(), 0);
+  t.type("\x1b[50u");  // "2" in the kitty form
+  ASSERT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
+  // Left Shift pressed and released: ends the wait, queues nothing for the menu.
+  EXPECT_TRUE(press_until(t, "\x1b[57441;2u\x1b[57441;1:3u", [&] {
+    return t.text(2, 1, 18) == " DIE DROLM-ANTENNE";
+  })) << t.dump();
+  t.type("\x1b[51u");  // "3"
+  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  t.type("\x1b[120u");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(t.kitty_depth(), 0);
+}
+
 TEST_F(ProgramTest, CtrlCInAPromptBreaksOffWithTheClosingPrompt) {
   VtermPty& t = start_program();
   t.type("\x03");  // at the menu Ctrl+C does nothing
