@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,10 +68,12 @@ class AppRun {
         out.push_back(change.divisor);
     return out;
   }
-  // Every tune ends on the octave-3 C.
+  // Every tune ends on the octave-3 C. Counted as queued: a key that stops a
+  // tune may come before or after its last note sounds.
   int tunes_played() const {
+    std::lock_guard lock(sound_->mutex);
     int count = 0;
-    for (std::uint16_t divisor : tones()) count += divisor == 2281;
+    for (std::uint16_t divisor : sound_->queued) count += divisor == 2281;
     return count;
   }
   FakeDisplay& display() { return display_; }
