@@ -20,7 +20,7 @@ TunePlayer::TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::Clo
     : speaker_(std::move(speaker)),
       own_clock_(clock != nullptr ? nullptr : platform::make_steady_clock()),
       clock_(clock != nullptr ? clock : own_clock_.get()),
-      ticker_([this](std::stop_token quit) { run_ticks(quit); }) {}
+      ticker_([this](const std::stop_token& quit) { run_ticks(quit); }) {}
 
 TunePlayer::~TunePlayer() {
   stop_tune();
@@ -68,7 +68,7 @@ void TunePlayer::reset_settings() {
   settings_ = TuneSettings{};
 }
 
-void TunePlayer::run_ticks(std::stop_token quit) {
+void TunePlayer::run_ticks(const std::stop_token& quit) {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, quit, [&] { return queue_.running(); });

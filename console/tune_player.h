@@ -43,7 +43,7 @@ class TunePlayer {
 
  private:
   void start_playback();
-  void run_ticks(std::stop_token quit);
+  void run_ticks(const std::stop_token& quit);
 
   std::unique_ptr<platform::Speaker> speaker_;
   std::unique_ptr<platform::Clock> own_clock_;

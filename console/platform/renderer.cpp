@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "cp437_glyphs.h"
 
@@ -101,6 +102,49 @@ const Cell& cell_at(const Frame& frame, int row, int column) {
 
 std::string counted(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Bytes of the first `cells` characters of UTF-8 text.
+std::size_t prefix_bytes(std::string_view utf8, int cells) {
+  std::size_t i = 0;
+  for (int n = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (n++ == cells) break;
+  }
+  return i;
+}
+
+int cell_count(std::string_view utf8) {
+  int n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The text broken at blanks into rows of at most `width` cells; a word longer
+// than a row is cut. Rows the terminal would wrap itself lose their ends to
+// the next line's cursor move.
+void wrap_into(std::vector<std::string>& rows, std::string_view text, int width) {
+  std::string row;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+    while (cell_count(word) > width) {
+      if (!row.empty()) rows.push_back(std::exchange(row, {}));
+      const std::size_t cut = prefix_bytes(word, width);
+      rows.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
+    if (row.empty()) {
+      row = word;
+    } else if (cell_count(row) + 1 + cell_count(word) <= width) {
+      row += ' ';
+      row += word;
+    } else {
+      rows.push_back(std::exchange(row, std::string(word)));
+    }
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
 }
 
 }  // namespace
@@ -254,17 +298,19 @@ std::string Renderer::render_message(TerminalSize size) {
   writer_.set_pen(out, kBlack);
   out += kClear;
   const std::vector<std::string> lines = size_message(size);
-  if (size.rows >= static_cast<int>(lines.size())) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      append_cup(out, static_cast<int>(i) + 1, 1);
-      out += lines[i];
-    }
-  } else {
-    append_cup(out, 1, 1);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i != 0) out += ' ';
-      out += lines[i];
-    }
+  const int width = std::max(size.columns, 1);
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) wrap_into(rows, line, width);
+  if (static_cast<int>(rows.size()) > size.rows) {
+    // Too few rows for a line each: one paragraph, as much of it as fits.
+    std::string paragraph;
+    for (const std::string& line : lines) paragraph += (paragraph.empty() ? "" : " ") + line;
+    rows.clear();
+    wrap_into(rows, paragraph, width);
+  }
+  for (int i = 0; i < std::min(static_cast<int>(rows.size()), size.rows); ++i) {
+    append_cup(out, i + 1, 1);
+    out += rows[static_cast<std::size_t>(i)];
   }
   shown_ = Shown::kMessage;
   message_size_ = size;

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,11 +69,13 @@ class AppRun {
         out.push_back(change.divisor);
     return out;
   }
-  // Playbacks begun: a tune started on a silent speaker begins one, a tune
-  // queued behind one still sounding does not.
-  int playbacks() const {
+  // Every tune ends on the octave-3 C. Counted as queued: a key that stops a
+  // tune may come before or after its last note sounds.
+  int tunes_played() const {
     std::lock_guard lock(sound_->mutex);
-    return sound_->playbacks;
+    int count = 0;
+    for (std::uint16_t divisor : sound_->queued) count += divisor == 2281;
+    return count;
   }
   FakeDisplay& display() { return display_; }
 

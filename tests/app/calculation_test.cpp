@@ -137,7 +137,7 @@ TEST(Calculation, WorkedExamplesGiveTheirResultScreens) {
     EXPECT_EQ(app.bursts_typed(), 5);
     EXPECT_TRUE(result_golden(c.w, c.number19, c.core, c.turns, c.inductance, c.al, c.capacitance)
                     .matches(app.screen()));
-    EXPECT_EQ(app.playbacks(), 1);
+    EXPECT_EQ(app.tunes_played(), 1);
   }
 }
 

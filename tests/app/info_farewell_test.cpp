@@ -28,7 +28,7 @@ TEST(InfoScreen, TwoEndingTheWaitOpensThePageAgain) {
   AppRun app({typed("2"), typed("2")});
   EXPECT_EQ(app.run(), -1);
   EXPECT_TRUE(info_golden().matches(app.screen()));
-  EXPECT_EQ(app.playbacks(), 2);
+  EXPECT_EQ(app.tunes_played(), 2);
 }
 
 TEST(FarewellScreen, FromTheMenuDrawsTheFigureThenEndsBlank) {

@@ -198,8 +198,26 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   EXPECT_EQ(r.render(frame, {24, 80}), "");
   EXPECT_NE(r.render(frame, {24, 79}).find("jetzt sind es 79 Spalten und 24 Zeilen."),
             std::string::npos);
-  // Three rows: the message on one line, wrapped by the terminal.
-  EXPECT_NE(r.render(frame, {3, 40}).find("klein. Nötig sind"), std::string::npos);
+  // Narrow: each line broken at blanks, no row wider than the terminal (its own
+  // wrap would be cut short by the next row's cursor move).
+  EXPECT_EQ(r.render(frame, {12, 30}), std::string(kClearBlack) +
+                                           "\x1b[HDas Terminalfenster ist zu"
+                                           "\x1b[2Hklein."
+                                           "\x1b[3HNötig sind 80 Spalten und 25"
+                                           "\x1b[4HZeilen,"
+                                           "\x1b[5Hjetzt sind es 30 Spalten und"
+                                           "\x1b[6H12 Zeilen."
+                                           "\x1b[7HBitte vergrößern Sie das"
+                                           "\x1b[8HFenster.");
+  // Too few rows for that: one paragraph, as much as fits; a word wider than
+  // the terminal is cut.
+  EXPECT_EQ(r.render(frame, {3, 40}), std::string(kClearBlack) +
+                                          "\x1b[HDas Terminalfenster ist zu klein. Nötig"
+                                          "\x1b[2Hsind 80 Spalten und 25 Zeilen, jetzt"
+                                          "\x1b[3Hsind es 40 Spalten und 3 Zeilen. Bitte");
+  EXPECT_EQ(r.render(frame, {2, 8}), std::string(kClearBlack) +
+                                         "\x1b[HDas"
+                                         "\x1b[2HTerminal");
 
   // Big enough again: the whole frame, from a black screen.
   EXPECT_EQ(r.render(frame, {30, 100}), std::string(kClearBlack) + "\x1b[H\x1b[91mTitel");

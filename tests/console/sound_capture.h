@@ -243,6 +243,17 @@ class MonitorRecorder {
     if (reader_.joinable()) reader_.join();
   }
 
+  // While recording: waits until a sample that is not 0 has come, that is until
+  // something sounds. False if nothing does within `patience`.
+  bool wait_for_sound(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, patience, [&] {
+      for (; scanned_ < samples_.size(); ++scanned_)
+        if (samples_[scanned_] != 0) return true;
+      return done_;
+    }) && scanned_ < samples_.size();
+  }
+
   // After stop().
   const std::vector<std::int16_t>& samples() const { return samples_; }
   // The steady-clock time at which sample i was recorded, estimated from when
@@ -291,6 +302,7 @@ class MonitorRecorder {
   std::condition_variable arrived_;
   std::vector<std::int16_t> samples_;
   std::vector<std::pair<std::size_t, time_point>> stamps_;
+  std::size_t scanned_ = 0;  // samples looked at by wait_for_sound
   bool done_ = false;
 };
 

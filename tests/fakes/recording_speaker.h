@@ -30,6 +30,8 @@ class RecordingSpeaker final : public platform::Speaker {
     std::condition_variable changed;
     int playbacks = 0;
     std::vector<Change> changes;  // a playback's changes end with kOff
+    // Every entry handed over, in order, also those a stop dropped later.
+    std::vector<std::uint16_t> queued;
     int stops = 0;
   };
 
@@ -62,6 +64,7 @@ class RecordingSpeaker final : public platform::Speaker {
     }
     c.push_back({log_->playbacks, start_tick, divisor});
     c.push_back({log_->playbacks, start_tick + ticks, kOff});
+    log_->queued.push_back(divisor);
     log_->changed.notify_all();
   }
   void stop(std::uint64_t tick) override {

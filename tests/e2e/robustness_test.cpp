@@ -1,0 +1,385 @@
+// The real binary when the world around it misbehaves: the terminal resized at
+// any moment, the sound server killed in the middle of a tune, standard input
+// ending inside a prompt, SIGTERM on every screen, a terminal far larger than
+// the screen. Every road either goes on or ends with its report, and hands the
+// terminal back as it found it.
+#include <sys/wait.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/sound_capture.h"
+#include "vterm_fixture.h"
+
+namespace e2e {
+namespace {
+
+const std::string kBinary = RAVUDIVU_BINARY;
+
+std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+// A key to type, then the text that shows the program has got there.
+struct Step {
+  std::string keys;
+  int row;
+  int column;
+  std::string text;  // UTF-8; blanks wait for blank cells
+};
+
+// From the menu on: the keys of each step and the text that shows its screen.
+const Step kMenu{"", 15, 21, "3 - Programm beenden"};
+const Step kFrequency{"1", 18, 21, "Resonanzfrequenz in MHz"};
+const Step kHalfWaves{"14.2\r", 19, 21, "Antennenlänge in Halbwellen"};
+const Step kCapacitance{"1\r", 20, 21, "Schwingkreiskondensator"};
+const Step kCore{"100\r", 22, 21, "Wählen sie einen Ringkerntyp"};
+const Step kClosingQuestion{"1\r", 25, 26, " Noch eine Berechnung (J/N) ? "};
+const Step kInfoPage{"2", 24, 1, "####"};
+const Step kFarewell{"3", 12, 21, "Viel Spaß mit dem Programm und bis bald..."};
+
+class Robustness : public VtermTest {
+ protected:
+  VtermPty& start_program(int rows = 25, int columns = 80,
+                          const std::vector<std::string>& env = {}) {
+    VtermPty& t = start(kBinary, rows, columns, env);
+    EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+    return t;
+  }
+  // The binary with standard input redirected by a shell.
+  VtermPty& start_shell(const std::string& command) {
+    VtermPty& t = terminal();
+    t.spawn("/bin/sh", {"-c", command});
+    return t;
+  }
+  static bool walk(VtermPty& t, const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+      t.type(s.keys);
+      if (!t.wait_for_text(s.row, s.column, s.text)) {
+        ADD_FAILURE() << "never showed \"" << s.text << "\" at " << s.row << "," << s.column
+                      << t.dump();
+        return false;
+      }
+    }
+    return true;
+  }
+  // A key typed while a tune holds the program does not end the wait that
+  // follows: type it again until it has its effect.
+  static bool press_until(VtermPty& t, std::string_view key, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      t.type(key);
+      if (t.wait_for(done, std::chrono::milliseconds(250))) return true;
+    }
+    return false;
+  }
+  static int exit_code(const ExitResult& r) {
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(WIFEXITED(r.status)) << r.status;
+    return WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
+  }
+  static void expect_handed_back(const VtermPty& t) {
+    EXPECT_EQ(t.stty_now(), t.stty_before());
+    EXPECT_TRUE(t.cursor().visible);
+    EXPECT_TRUE(t.pen_is_default());
+  }
+  static bool shows_at(const VtermPty& t, const Step& s) {
+    const std::string shown = t.text(s.row, s.column, t.columns() - s.column + 1);
+    return shown.compare(0, s.text.size(), s.text) == 0;
+  }
+  static bool shows_anywhere(const VtermPty& t, std::string_view utf8) {
+    for (int r = 1; r <= t.rows(); ++r)
+      if (t.row_text(r).find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  // The rows as text, for comparing two runs.
+  static std::vector<std::string> rows_of(const VtermPty& t) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= t.rows(); ++r) rows.push_back(t.row_text(r));
+    return rows;
+  }
+};
+
+// --- Resizing -----------------------------------------------------------------
+
+TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
+  VtermPty& t = start_program();
+  ASSERT_TRUE(walk(t, {kFrequency}));
+  t.type("14");
+  ASSERT_TRUE(t.wait_for_text(18, 60, "14"));
+  const std::vector<std::string> title_rows = [&] {
+    std::vector<std::string> r = rows_of(t);
+    return std::vector<std::string>(r.begin(), r.begin() + 16);
+  }();
+
+  // Narrower and shorter, then one column short: the message follows the size.
+  t.resize(20, 60);
+  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 60 Spalten und 20 Zeilen.")) << t.dump();
+  EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
+  EXPECT_EQ(t.text(2, 1, 36), "Nötig sind 80 Spalten und 25 Zeilen,");
+  EXPECT_EQ(t.text(4, 1, 33), "Bitte vergrößern Sie das Fenster.");
+  EXPECT_FALSE(t.cursor().visible);
+  t.resize(25, 79);
+  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 79 Spalten und 25 Zeilen.")) << t.dump();
+  // Typed while too small: taken, and shown once it fits.
+  t.type(".2");
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2")) << t.dump();
+  const std::vector<std::string> now = rows_of(t);
+  EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 16), title_rows) << t.dump();
+  ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+  EXPECT_EQ(t.cursor().row, 18);
+  EXPECT_EQ(t.cursor().column, 64);
+  EXPECT_EQ(t.cursor().shape, VtCursorShape::kUnderline);
+
+  // The road goes on as if nothing had happened.
+  t.type("\r1\r");
+  EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
+  EXPECT_TRUE(t.wait_for_text(20, 21, "Schwingkreiskondensator (25 - 200 pF)")) << t.dump();
+  t.type("\x03");
+  ASSERT_TRUE(t.wait_for_text(21, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
+TEST_F(Robustness, ResizedWhileTheInfoTuneHoldsThePageComesBackWhole) {
+  // The page as it stands when nothing disturbs it.
+  std::vector<std::string> undisturbed;
+  {
+    VtermPty& t = start_program();
+    ASSERT_TRUE(walk(t, {kInfoPage}));
+    undisturbed = rows_of(t);
+  }
+  term_.reset();
+  VtermPty& t = start_program();
+  t.type(kInfoPage.keys);
+  // The page is drawn just before its tune starts: the tune holds from here.
+  ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
+  t.resize(24, 80);
+  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 80 Spalten und 24 Zeilen.")) << t.dump();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
+  EXPECT_EQ(rows_of(t), undisturbed) << t.dump();
+  EXPECT_FALSE(t.cursor().visible);
+  // The page still waits for its key, then the title comes back.
+  EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
+      << t.dump();
+  ASSERT_TRUE(walk(t, {kFarewell}));
+  t.type(" ");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
+TEST_F(Robustness, ANarrowTerminalShowsTheWholeSizeMessage) {
+  VtermPty& t = start_program();
+  t.resize(12, 30);
+  // Broken into rows that fit; nothing written over by the next row.
+  auto shown = [&] {
+    std::string text;
+    for (int r = 1; r <= t.rows(); ++r) {
+      std::string row = t.row_text(r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      if (!row.empty()) text += (text.empty() ? "" : " ") + row;
+    }
+    return text;
+  };
+  const std::string message =
+      "Das Terminalfenster ist zu klein. Nötig sind 80 Spalten und 25 Zeilen, jetzt sind es 30 "
+      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster.";
+  EXPECT_TRUE(t.wait_for([&] { return shown() == message; })) << t.dump();
+  t.resize(25, 80);
+  EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+}
+
+// --- A terminal larger than the screen ------------------------------------------
+
+TEST_F(Robustness, InALargeTerminalTheScreenIsAtTheTopLeftAndTheRestBlack) {
+  VtermPty& t = start_program(60, 200);
+  auto rest_is_black = [&] {
+    for (int r = 1; r <= 60; ++r)
+      for (int c = r <= 25 ? 81 : 1; c <= 200; ++c) {
+        const VtCell cell = t.cell(r, c);
+        if (cell.text != " " || cell.bg != 0) {
+          ADD_FAILURE() << "cell " << r << "," << c << " is \"" << cell.text << "\" on " << cell.bg;
+          return false;
+        }
+      }
+    return true;
+  };
+  EXPECT_EQ(t.row_text(1), std::string(80, '#') + blanks(120));
+  EXPECT_EQ(t.cell(2, 2).fg, 12);
+  EXPECT_TRUE(rest_is_black());
+
+  // One calculation: the dialog stays inside the 80 columns, even the blanked
+  // rows and the line of 80 blanks on row 24.
+  ASSERT_TRUE(walk(t, {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion}));
+  EXPECT_EQ(t.text(20, 1, 62), "    gewickelt, 16 Windungen und eine Induktivität von 1.25 uH.");
+  EXPECT_TRUE(t.cell(25, 27).blink);
+  EXPECT_TRUE(rest_is_black()) << t.dump();
+  t.type("n");
+  ASSERT_TRUE(t.wait_for_text(kFarewell.row, kFarewell.column, kFarewell.text)) << t.dump();
+  EXPECT_TRUE(rest_is_black());
+  t.type("x");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  for (int r = 1; r <= 60; ++r) EXPECT_EQ(t.row_text(r), blanks(200)) << r;
+  EXPECT_EQ(t.cursor().row, 1);
+  EXPECT_EQ(t.cursor().column, 1);
+  expect_handed_back(t);
+}
+
+// --- Standard input ending inside a prompt --------------------------------------
+
+TEST_F(Robustness, PipedInputEndingInEachPromptIsReportedWithoutTheClosingPrompt) {
+  const struct {
+    const char* prompt;
+    std::string feed;  // a shell command whose output is the program's input
+    int report_row;
+  } cases[] = {
+      {"frequency", "printf '1\\n'", 19},
+      {"frequency, in the middle of a line", "printf '1\\n14.'", 19},
+      {"frequency, the writer closing later", "{ printf '1\\n'; sleep 0.3; }", 19},
+      {"half waves", "printf '1\\n14.2\\n'", 20},
+      {"capacitance", "printf '1\\n14.2\\n1\\n'", 21},
+      {"core", "printf '1\\n14.2\\n1\\n100\\n'", 23},
+  };
+  // Plain console text at the cursor: what it does not cover stays.
+  const std::regex report(
+      "^Eingabe nach Dateiende in Modul RAVUDIVU an Adresse [0-9A-F]{4}:[0-9A-F]{4}(?![0-9A-F:])");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    term_.reset();
+    VtermPty& t = start_shell(c.feed + " | exec " + shell_quote(kBinary));
+    EXPECT_EQ(exit_code(t.wait_exit()), 1);
+    EXPECT_TRUE(std::regex_search(t.row_text(c.report_row), report)) << t.dump();
+    EXPECT_FALSE(shows_anywhere(t, "Beliebige Taste")) << t.dump();
+    EXPECT_EQ(t.cursor().row, c.report_row + 1);
+    EXPECT_EQ(t.cursor().column, 1);
+    expect_handed_back(t);
+  }
+}
+
+TEST_F(Robustness, StandardInputClosedOutrightIsAnInputThatHasEnded) {
+  // Not a pipe at all: descriptor 0 is closed. Nothing the program opens may
+  // take its place and be read as typed input.
+  VtermPty& t = start_shell("exec " + shell_quote(kBinary) + " <&-");
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(t.text(kMenu.row, kMenu.column, 20), kMenu.text) << t.dump();
+  expect_handed_back(t);
+}
+
+// --- SIGTERM on every screen ----------------------------------------------------
+
+TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
+  const Step kFarewellTune{"3", 1, 1, blanks(80)};  // cleared; the figure comes after the tune
+  const struct {
+    const char* screen;
+    std::vector<Step> road;
+    // Nothing on the screen marks the end of the info tune's hold.
+    std::chrono::milliseconds settle{0};
+  } cases[] = {
+      {"title and menu", {}},
+      {"frequency prompt", {kFrequency}},
+      {"half-waves prompt", {kFrequency, kHalfWaves}},
+      {"capacitance prompt", {kFrequency, kHalfWaves, kCapacitance}},
+      {"core prompt", {kFrequency, kHalfWaves, kCapacitance, kCore}},
+      {"closing question", {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion}},
+      {"info page, its tune", {kInfoPage}},
+      {"info page, its wait", {kInfoPage}, std::chrono::milliseconds(800)},
+      {"farewell, its tune", {kFarewellTune}},
+      {"farewell, its wait", {kFarewell}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    term_.reset();
+    VtermPty& t = start_program();
+    ASSERT_TRUE(walk(t, c.road));
+    if (c.settle.count() > 0) std::this_thread::sleep_for(c.settle);
+    t.send_signal(SIGTERM);
+    const ExitResult r = t.wait_exit();
+    ASSERT_FALSE(r.timed_out) << t.dump();
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+    EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
+    // The screen stays as the signal found it: during the farewell tune, before
+    // the figure.
+    EXPECT_TRUE(shows_at(t, c.road.empty() ? kMenu : c.road.back())) << t.dump();
+    expect_handed_back(t);
+  }
+}
+
+// --- The sound server dying in the middle of a tune -----------------------------
+
+class SoundServerKilled : public Robustness {
+ protected:
+  void SetUp() override {
+    const std::string why = server_.start();
+    ASSERT_TRUE(why.empty()) << "This test needs a private sound server: " << why;
+    ASSERT_TRUE(server_.keep_sink_busy());
+  }
+  void TearDown() override {
+    term_.reset();
+    server_.stop();
+  }
+
+  // Info page, back to the title, info page again, farewell, end. Returns the
+  // screens on the way; `during_first_tune` runs while the first tune holds.
+  std::vector<std::vector<std::string>> road(const std::vector<std::string>& env,
+                                             const std::function<void()>& during_first_tune) {
+    std::vector<std::vector<std::string>> screens;
+    VtermPty& t = start_program(25, 80, env);
+    t.type(kInfoPage.keys);
+    EXPECT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
+    if (during_first_tune) during_first_tune();
+    auto back_to_title = [&] {
+      EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
+          << t.dump();
+      EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+    };
+    screens.push_back(rows_of(t));
+    back_to_title();
+    screens.push_back(rows_of(t));
+    EXPECT_TRUE(walk(t, {kInfoPage}));
+    screens.push_back(rows_of(t));
+    back_to_title();
+    EXPECT_TRUE(walk(t, {kFarewell}));
+    screens.push_back(rows_of(t));
+    t.type(" ");
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    screens.push_back(rows_of(t));
+    expect_handed_back(t);
+    return screens;
+  }
+
+  sound_capture::PrivateSoundServer server_;
+};
+
+TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
+  const auto silent = road({}, nullptr);
+  term_.reset();
+
+  sound_capture::MonitorRecorder recorder;
+  ASSERT_TRUE(recorder.start(server_)) << "nothing recorded from the sound server";
+  bool heard = false;
+  const auto killed = road(server_.env(), [&] {
+    heard = recorder.wait_for_sound(std::chrono::seconds(5));
+    server_.kill_server();
+  });
+  EXPECT_TRUE(heard) << "the info tune never reached the sound server";
+  // Same screens, and nothing written over them by anyone.
+  ASSERT_EQ(killed.size(), silent.size());
+  for (std::size_t i = 0; i < silent.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(killed[i], silent[i]);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
