@@ -15,6 +15,8 @@
 namespace platform::signals {
 namespace {
 
+constexpr unsigned kTerminatePatienceSeconds = 1;
+
 int wake_pipe[2] = {-1, -1};
 std::atomic<bool> resize_flag{false};
 std::atomic<int> terminate_flag{0};
@@ -32,23 +34,47 @@ void wake() {
   [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], &byte, 1);
 }
 
+// Hands the terminal back without waiting for it: a terminal that has stopped
+// reading must not keep us from ending.
+void emergency_restore() {
+  if (crash_fd < 0) return;
+  const int flags = ::fcntl(crash_fd, F_GETFL);
+  if (flags >= 0) ::fcntl(crash_fd, F_SETFL, flags | O_NONBLOCK);
+  [[maybe_unused]] ssize_t n = ::write(crash_fd, crash_restore, crash_restore_length);
+  if (crash_termios_valid) ::tcsetattr(crash_fd, TCSANOW, &crash_termios);
+}
+
+[[noreturn]] void die_now(int sig) {
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
 void on_flag_signal(int sig) {
   const int saved = errno;
   if (sig == SIGWINCH) {
     resize_flag.store(true);
   } else {
     int expected = 0;
-    terminate_flag.compare_exchange_strong(expected, sig);
+    // The input thread ends the program in good order; should it be stuck
+    // (writing to a terminal that reads nothing), the alarm ends it anyway.
+    if (terminate_flag.compare_exchange_strong(expected, sig)) ::alarm(kTerminatePatienceSeconds);
   }
   wake();
   errno = saved;
 }
 
+void on_terminate_overdue(int) {
+  emergency_restore();
+  die_now(terminate_flag.load());
+}
+
 void on_crash(int sig) {
-  if (crash_fd >= 0) {
-    [[maybe_unused]] ssize_t n = ::write(crash_fd, crash_restore, crash_restore_length);
-    if (crash_termios_valid) ::tcsetattr(crash_fd, TCSAFLUSH, &crash_termios);
-  }
+  emergency_restore();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -79,6 +105,7 @@ void install(int tty_fd, const void* saved_termios, const char* emergency_restor
   }
   for (int sig : {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) set_handler(sig, on_flag_signal);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) set_handler(sig, on_crash);
+  set_handler(SIGALRM, on_terminate_overdue);
   // A closed reader of a pipe must not kill us in the middle of a write.
   ::signal(SIGPIPE, SIG_IGN);
 }
@@ -98,13 +125,7 @@ Pending take_pending() {
 }
 
 [[noreturn]] void die_by(int signal_number) {
-  ::signal(signal_number, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal_number);
-  ::_exit(128 + signal_number);
+  die_now(signal_number);
 }
 
 }  // namespace platform::signals

@@ -294,3 +294,27 @@ TEST(ProgramStart, WithoutATerminalFailsWithTheStartUpMessage) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST_F(VtermTest, SigtermEndsEvenWhenTheTerminalStopsReading) {
+  VtermPty& t = start(kBinary);
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  t.stop_reading();
+  // Every resize redraws the whole screen; soon the program's writes block.
+  // Spaced out, so that the signals are not merged into one.
+  for (int i = 0; i < 400; ++i) {
+    t.resize(25, 80 + i % 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  t.send_signal(SIGTERM);
+  const ExitResult r = t.wait_exit(std::chrono::seconds(10));
+  EXPECT_FALSE(r.timed_out);
+  ASSERT_TRUE(WIFSIGNALED(r.status));
+  EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+}  // namespace
+}  // namespace e2e

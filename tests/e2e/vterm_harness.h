@@ -83,6 +83,9 @@ class VtermPty {
   // TIOCSWINSZ on the pty (the kernel sends SIGWINCH) and the emulator's size.
   void resize(int rows, int columns);
   void send_signal(int sig);
+  // From now on nothing the child writes is read: its writes fill the pty and
+  // then block, as with a terminal that has stopped drawing.
+  void stop_reading();
   // Waits for the child to end; SIGKILL once the timeout has passed.
   ExitResult wait_exit(std::chrono::milliseconds timeout = kTimeout);
   bool running() const;
@@ -148,6 +151,7 @@ class VtermPty {
   bool kitty_emulated_ = false;
   std::vector<int> kitty_stack_;
   bool hung_up_ = false;
+  bool reading_stopped_ = false;
   std::string stty_before_;
   std::thread reader_;
 };

@@ -236,6 +236,11 @@ void VtermPty::resize(int rows, int columns) {
   if (::ioctl(master_, TIOCSWINSZ, &ws) != 0) fail("TIOCSWINSZ");
 }
 
+void VtermPty::stop_reading() {
+  std::lock_guard lock(mutex_);
+  reading_stopped_ = true;
+}
+
 void VtermPty::send_signal(int sig) {
   if (pid_ > 0 && !exit_status_) ::kill(pid_, sig);
 }
@@ -279,13 +284,13 @@ ExitResult VtermPty::wait_exit(std::chrono::milliseconds timeout) {
 
 void VtermPty::reader_loop() {
   for (;;) {
-    bool hung_up;
+    bool ignore_master;
     {
       std::lock_guard lock(mutex_);
-      hung_up = hung_up_;
+      ignore_master = hung_up_ || reading_stopped_;
     }
     pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {master_, POLLIN, 0}};
-    const int n = ::poll(fds, hung_up ? 1 : 2, -1);
+    const int n = ::poll(fds, ignore_master ? 1 : 2, -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || fds[0].revents) return;
     if (fds[1].revents) {
