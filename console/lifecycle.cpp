@@ -1,5 +1,6 @@
 #include "lifecycle.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -68,6 +69,10 @@ Console::~Console() {
 }
 
 std::unique_ptr<Console> Console::start() {
+  // A closed standard descriptor would be taken by the next file we open (the
+  // signal pipe, say) and then read or written as if it were the stream.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
   auto backend = std::make_unique<ConsoleBackend>();
   backend->terminal = platform::Terminal::open();
   if (!backend->terminal) throw StartupFailure{};
