@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "title_expectations.h"
 #include "vterm_harness.h"
 
@@ -180,5 +181,13 @@ int main(int argc, char** argv) {
       "(goal <= 1.15)\n",
       program_bytes, reference_out, static_cast<double>(program_bytes) / reference_out);
   std::printf("  peak RSS at the title screen (VmHWM): %ld KiB (goal <= 4096 KiB)\n", rss);
+
+  const double bytes_ratio = static_cast<double>(program_bytes) / reference_out;
+  bench::figure("title frame: time exec -> complete frame / reference",
+                bench::format("%.3f (%.2f vs %.2f ms, median of %d)", pm / rm, pm, rm, runs),
+                "<= 1.10", pm / rm <= 1.10);
+  bench::figure("title frame: bytes / reference",
+                bench::format("%.3f (%zu vs %zu B)", bytes_ratio, program_bytes, reference_out),
+                "<= 1.15", bytes_ratio <= 1.15);
   return 0;
 }
