@@ -3,7 +3,7 @@
 // in the same run and the same emulated terminal; and the program's peak
 // resident set at the title screen. Prints figures; asserts nothing.
 //
-//   frame_bench [runs]          (default 15)
+//   frame_bench [runs]          (default 61)
 //   frame_bench --reference F   the reference: writes file F in one write(), waits for a key
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -130,7 +130,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--reference") == 0) return reference_main(argv[2]);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 61;
 
   // The program's title, as the emulator shows it, becomes the reference's frame.
   Snapshot title;
