@@ -213,6 +213,7 @@ double answer_ms(e2e::VtermPty& t, std::string_view key, const std::string& what
 
 struct Bytes {
   std::size_t title = 0, road = 0, result = 0, info = 0, farewell = 0, end = 0;
+  std::string road_range;
 };
 
 // Title, menu, info page, the latencies at the menu and in the first prompt.
@@ -281,7 +282,7 @@ void road_session(int roads, Bytes& bytes) {
   const int hold_ticks = release_ticks(TUNE_RESULT);
   const double hold_ms = sound_capture::ticks_to_ms(hold_ticks);
   std::vector<double> road_ms;
-  std::size_t road_total = 0;
+  std::vector<std::size_t> road_totals;  // road and result
   for (int i = 0; i < roads; ++i) {
     const std::size_t mark = t.output_bytes();
     const auto typed = Clock::now();
@@ -295,32 +296,42 @@ void road_session(int roads, Bytes& bytes) {
          "the typed-ahead road did not reach the closing question", t);
     road_ms.push_back(ms_between(typed, done));
     settle(t);
-    road_total = t.output_bytes() - mark;
+    road_totals.push_back(t.output_bytes() - mark);
     t.type("j");
     must(t.wait_for([&] { return title_shown(t); }), "no title after j", t);
     settle(t);
   }
   const Spread s = spread_of(road_ms);
+  std::sort(road_totals.begin(), road_totals.end());
+  const std::size_t road_total = road_totals[road_totals.size() / 2];
   std::printf(
       "road typed ahead: first key -> closing question %.2f ms median (p95 %.2f ms) over %d roads,"
-      " of which the result tune holds %d ticks = %.1f ms; %zu bytes\n",
-      s.median, s.p95, roads, hold_ticks, hold_ms, road_total);
-  bench::figure("calculation road typed ahead: first key -> closing question",
-                bench::format("%.2f ms (%.2f - %.1f ms hold, %d ticks; median of %d)",
-                              s.median - hold_ms, s.median, hold_ms, hold_ticks, roads),
-                "- (hold subtracted)");
+      " of which the result tune holds %d ticks = %.1f ms; %zu bytes median (%zu to %zu)\n",
+      s.median, s.p95, roads, hold_ticks, hold_ms, road_total, road_totals.front(),
+      road_totals.back());
+  bench::figure(
+      "calculation road typed ahead: first key -> closing question",
+      bench::format("%.2f ms median, p95 %.2f ms (%.2f - %.1f ms hold of %d ticks; %d roads)",
+                    s.median - hold_ms, s.p95 - hold_ms, s.median, hold_ms, hold_ticks, roads),
+      "- (hold subtracted)");
 
+  // Keys that come faster than the program takes them are echoed together, so
+  // the road's bytes vary a little with the timing: the road typed ahead less
+  // the result, which is one frame and the question.
   std::size_t mark = t.output_bytes();
   t.type(kRoad.substr(0, kRoad.size() - 1));
   must(t.wait_for_text(22, 60, "1"), "no answer at the core prompt", t);
   settle(t);
-  bytes.road = t.output_bytes() - mark;
+  const std::size_t road_alone = t.output_bytes() - mark;
   mark = t.output_bytes();
   t.type("\r");
   must(t.wait_for([&] { return closing_shown(t); }), "no closing question", t);
   settle(t);
   bytes.result = t.output_bytes() - mark;
-  std::printf("road in two parts: %zu + %zu bytes (typed ahead in one: %zu)\n", bytes.road,
+  bytes.road = road_total - bytes.result;
+  bytes.road_range = bench::format("%zu to %zu", road_totals.front() - bytes.result,
+                                   road_totals.back() - bytes.result);
+  std::printf("road in two parts: %zu + %zu bytes (typed ahead in one: %zu)\n", road_alone,
               bytes.result, road_total);
 
   idle_figure("at the closing question", idle_for(t, kIdleSpan));
@@ -388,8 +399,8 @@ int main(int argc, char** argv) {
               bytes.title, bytes.road, bytes.result, bytes.info, bytes.farewell, bytes.end);
   bench::figure("bytes sent: title screen (exec -> complete, with the start-up questions)",
                 bench::format("%zu B", bytes.title));
-  bench::figure("bytes sent: calculation road (menu key -> core number echoed)",
-                bench::format("%zu B", bytes.road));
+  bench::figure("bytes sent: calculation road (typed ahead, less the result)",
+                bench::format("%zu B median (%s)", bytes.road, bytes.road_range.c_str()));
   bench::figure("bytes sent: result screen (last Enter -> closing question)",
                 bench::format("%zu B", bytes.result));
   bench::figure("bytes sent: info screen", bench::format("%zu B", bytes.info));
