@@ -3,7 +3,7 @@
 // in the same run and the same emulated terminal; and the program's peak
 // resident set at the title screen. Prints figures; asserts nothing.
 //
-//   frame_bench [runs]          (default 15)
+//   frame_bench [runs]          (default 61)
 //   frame_bench --reference F   the reference: writes file F in one write(), waits for a key
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "title_expectations.h"
 #include "vterm_harness.h"
 
@@ -129,7 +130,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--reference") == 0) return reference_main(argv[2]);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 61;
 
   // The program's title, as the emulator shows it, becomes the reference's frame.
   Snapshot title;
@@ -180,5 +181,13 @@ int main(int argc, char** argv) {
       "(goal <= 1.15)\n",
       program_bytes, reference_out, static_cast<double>(program_bytes) / reference_out);
   std::printf("  peak RSS at the title screen (VmHWM): %ld KiB (goal <= 4096 KiB)\n", rss);
+
+  const double bytes_ratio = static_cast<double>(program_bytes) / reference_out;
+  bench::figure("title frame: time exec -> complete frame / reference",
+                bench::format("%.3f (%.2f vs %.2f ms, median of %d)", pm / rm, pm, rm, runs),
+                "<= 1.10", pm / rm <= 1.10);
+  bench::figure("title frame: bytes / reference",
+                bench::format("%.3f (%zu vs %zu B)", bytes_ratio, program_bytes, reference_out),
+                "<= 1.15", bytes_ratio <= 1.15);
   return 0;
 }

@@ -12,11 +12,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../tests/console/sound_capture.h"
+#include "bench_figures.h"
 #include "speaker.h"
 #include "tune.h"
 #include "tune_player.h"
@@ -121,6 +123,11 @@ int main() {
   std::printf("%-13s %5s  %9s %9s %8s  %5s %5s  %9s %9s  %8s %8s\n", "", "", "measured", "ms", "",
               "", "", "tone tk", "rest tk", "err %", "ms");
 
+  struct PerTune {
+    double length_ticks = 0, release_ms = 0;
+    int rounds = 0;
+  };
+  std::map<std::string_view, PerTune> per_tune;
   std::size_t at = 0;
   double worst_length = 0, worst_release_ms = 0, worst_freq = 0;
   std::vector<double> latencies;
@@ -177,6 +184,10 @@ int main() {
     worst_length = std::max({worst_length, std::fabs(tone_dev), std::fabs(rest_dev)});
     worst_release_ms = std::max(worst_release_ms, std::fabs(p.hold_ms - release_ms));
     worst_freq = std::max(worst_freq, freq_err);
+    PerTune& tune = per_tune[p.name];
+    tune.length_ticks = std::max({tune.length_ticks, std::fabs(tone_dev), std::fabs(rest_dev)});
+    tune.release_ms = std::max(tune.release_ms, std::fabs(p.hold_ms - release_ms));
+    ++tune.rounds;
     std::printf("%-13.*s %5d  %9.2f %9.2f %+8.3f  %5d %5d  %+9.2f %+9.2f  %8.3f %8.1f\n",
                 static_cast<int>(p.name.size()), p.name.data(), p.round, p.hold_ms, release_ms,
                 p.hold_ms - release_ms, tones, rests, tone_dev, rest_dev, freq_err, latency_ms);
@@ -201,5 +212,30 @@ int main() {
   std::printf(
       "CPU while no tune plays    %.2f %% (connection kept), %.2f %% (after it is closed)\n",
       cpu_lingering, cpu_idle);
+
+  const double tick_ms = sound_capture::ticks_to_ms(1);
+  for (std::string_view name : {"TUNE_INFO", "TUNE_RESULT", "TUNE_FAREWELL"}) {
+    const std::string tune(name);
+    const auto found = per_tune.find(name);
+    if (found == per_tune.end()) {
+      bench::figure(tune + ": tone/silence lengths vs schedule", "not recorded", "<= 1 tick",
+                    false);
+      continue;
+    }
+    const PerTune& t = found->second;
+    bench::figure(tune + ": worst tone/silence length vs schedule",
+                  bench::format("%.2f ticks (%d plays)", t.length_ticks, t.rounds), "<= 1 tick",
+                  complete && t.length_ticks <= 1.0);
+    bench::figure(tune + ": release error (hold vs release point)",
+                  bench::format("%.3f ms", t.release_ms),
+                  bench::format("<= 1 tick (%.3f ms)", tick_ms), t.release_ms <= tick_ms);
+  }
+  if (!complete) bench::figure("tunes: the recording holds every tune", "no", "yes", false);
+  if (latencies.size() > 2) {
+    bench::figure("tunes: latency, start -> sound at the null sink's monitor (renders ahead)",
+                  bench::format("%.1f ms median, spread %.1f ms (first %.1f ms)", warm_median,
+                                latencies.back() - latencies[1], latencies.front()),
+                  "constant");
+  }
   return 0;
 }

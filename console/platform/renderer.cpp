@@ -100,6 +100,11 @@ const Cell& cell_at(const Frame& frame, int row, int column) {
   return frame.cells[(row - 1) * Frame::kColumns + (column - 1)];
 }
 
+bool all_black(const Frame& frame) {
+  return std::all_of(frame.cells.begin(), frame.cells.end(),
+                     [](const Cell& c) { return looks_same(c, kBlack); });
+}
+
 std::string counted(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -252,6 +257,11 @@ std::string Renderer::render(const Frame& frame, TerminalSize size) {
     out += kClear;
     sent_.cells.fill(kBlack);
     shown_ = Shown::kFrame;
+  } else if (all_black(frame) && !all_black(sent_)) {
+    // A cleared screen: one erase instead of a blank over every cell shown.
+    writer_.set_pen(out, kBlack);
+    out += kClear;
+    sent_.cells.fill(kBlack);
   }
 
   for (int row = 1; row <= Frame::kRows; ++row) {

@@ -157,6 +157,22 @@ TEST(Renderer, BlanksCarryTheirBackgroundButNotTheirForeground) {
   EXPECT_EQ(r.render(frame, kFull), "");
 }
 
+TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
+  Renderer r;
+  Frame frame;
+  put_text(frame, 1, 1, std::string(80, '#'), 9);
+  put_text(frame, 25, 26, " Noch", 0, 7, true);
+  r.render(frame, kFull);
+
+  const Frame cleared;
+  EXPECT_EQ(r.render(cleared, kFull), "\x1b[40m\x1b[2J");
+  EXPECT_EQ(r.render(cleared, kFull), "");
+  // What follows is drawn against the erased screen.
+  Frame next;
+  put_text(next, 1, 1, "#", 12);
+  EXPECT_EQ(r.render(next, kFull), "\x1b[H\x1b[25;91m#");
+}
+
 TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
   Renderer r;
   Frame frame;

@@ -117,6 +117,9 @@ class VtermPty {
   // Everything the child has written, and how much.
   std::string output() const;
   std::size_t output_bytes() const;
+  // When the reader woke for the piece of output that holds byte `index`
+  // (the last piece if there is no such byte yet); for the benchmarks.
+  std::chrono::steady_clock::time_point output_time(std::size_t index) const;
 
   // The slave's modes before the child started, and now.
   std::string stty_before() const { return stty_before_; }
@@ -128,7 +131,7 @@ class VtermPty {
 
  private:
   void reader_loop();
-  void drain_locked();
+  void drain_locked(std::chrono::steady_clock::time_point woke = std::chrono::steady_clock::now());
   void scan_kitty_locked();
   void write_master(std::string_view bytes);
   struct Callbacks;
@@ -147,6 +150,8 @@ class VtermPty {
   VTermScreen* screen_ = nullptr;
   VtCursor cursor_;
   std::string output_;
+  // The end of each piece of output in output_, and when it came.
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals_;
   std::size_t kitty_scanned_ = 0;
   bool kitty_emulated_ = false;
   std::vector<int> kitty_stack_;

@@ -9,6 +9,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -294,20 +295,23 @@ void VtermPty::reader_loop() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || fds[0].revents) return;
     if (fds[1].revents) {
+      const auto woke = std::chrono::steady_clock::now();
       std::lock_guard lock(mutex_);
-      drain_locked();
+      drain_locked(woke);
       changed_.notify_all();
     }
   }
 }
 
-void VtermPty::drain_locked() {
+void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
   char buffer[4096];
-  for (;;) {
+  for (bool first_piece = true;; first_piece = false) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
       const std::size_t fed_from = output_.size();
       output_.append(buffer, static_cast<std::size_t>(n));
+      // A later piece may have come while the emulator took the one before.
+      arrivals_.emplace_back(output_.size(), first_piece ? woke : std::chrono::steady_clock::now());
       // The emulator gets the bytes up to each kitty sequence before that one
       // is answered, so the answers come back in the order asked.
       std::size_t fed = fed_from;
@@ -489,6 +493,15 @@ std::string VtermPty::output() const {
 std::size_t VtermPty::output_bytes() const {
   std::lock_guard lock(mutex_);
   return output_.size();
+}
+
+std::chrono::steady_clock::time_point VtermPty::output_time(std::size_t index) const {
+  std::lock_guard lock(mutex_);
+  const auto piece =
+      std::upper_bound(arrivals_.begin(), arrivals_.end(), index,
+                       [](std::size_t i, const auto& arrival) { return i < arrival.first; });
+  if (piece != arrivals_.end()) return piece->second;
+  return arrivals_.empty() ? std::chrono::steady_clock::time_point{} : arrivals_.back().second;
 }
 
 termios VtermPty::modes_now() const {
