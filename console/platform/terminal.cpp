@@ -203,6 +203,8 @@ std::unique_ptr<Terminal> Terminal::open() {
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // The renderer sends CR LF itself; ONLCR would make that CR CR LF.
+  raw.c_oflag &= ~OPOST;
   raw.c_cflag &= ~(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
