@@ -243,8 +243,8 @@ void run_audio(std::shared_ptr<Shared> shared) {
                                 static_cast<std::uint32_t>(kRate * kBufferMs / 1000 * 2),
                                 kServerDefault, kServerDefault, kServerDefault};
         int error = 0;
-        stream = library.open(nullptr, "ravudivu", kStreamPlayback, nullptr, "Töne", &sample_format, nullptr,
-                              &attr, &error);
+        stream = library.open(nullptr, "ravudivu", kStreamPlayback, nullptr, "Töne", &sample_format,
+                              nullptr, &attr, &error);
       }
       // A tune that has sounded in the program long ago is not played any more.
       if (stream == nullptr || std::chrono::steady_clock::now() - began > kTooLate) {

@@ -9,47 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "vterm_fixture.h"
+#include "program_fixture.h"
 
 namespace e2e {
 namespace {
 
-const std::string kBinary = RAVUDIVU_BINARY;
-
-std::string shell_quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-class ProgramTest : public VtermTest {
+class ProgramTest : public ProgramFixture {
  protected:
-  VtermPty& start_program() {
-    VtermPty& t = start(kBinary);
-    EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
-    return t;
-  }
-  // The binary with standard input (and output) redirected by a shell.
-  VtermPty& start_shell(const std::string& command) {
-    VtermPty& t = terminal();
-    t.spawn("/bin/sh", {"-c", command});
-    return t;
-  }
-  // A key typed while a tune holds the program, or in the pause before the
-  // closing prompt's key, does not end the wait that follows: type it again
-  // until it has its effect.
-  static bool press_until(VtermPty& t, std::string_view key, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      t.type(key);
-      if (t.wait_for(done, std::chrono::milliseconds(250))) return true;
-    }
-    return false;
-  }
-  static int exit_code(const ExitResult& r) {
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_TRUE(WIFEXITED(r.status));
-    return WEXITSTATUS(r.status);
-  }
   static bool blank_screen(const VtermPty& t) {
     for (int r = 1; r <= 25; ++r)
       if (t.row_text(r).find_first_not_of(' ') != std::string::npos) return false;

@@ -12,18 +12,10 @@
 #include <vector>
 
 #include "console/sound_capture.h"
-#include "vterm_fixture.h"
+#include "program_fixture.h"
 
 namespace e2e {
 namespace {
-
-const std::string kBinary = RAVUDIVU_BINARY;
-
-std::string shell_quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');
@@ -47,20 +39,8 @@ const Step kClosingQuestion{"1\r", 25, 26, " Noch eine Berechnung (J/N) ? "};
 const Step kInfoPage{"2", 24, 1, "####"};
 const Step kFarewell{"3", 12, 21, "Viel Spaß mit dem Programm und bis bald..."};
 
-class Robustness : public VtermTest {
+class Robustness : public ProgramFixture {
  protected:
-  VtermPty& start_program(int rows = 25, int columns = 80,
-                          const std::vector<std::string>& env = {}) {
-    VtermPty& t = start(kBinary, rows, columns, env);
-    EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
-    return t;
-  }
-  // The binary with standard input redirected by a shell.
-  VtermPty& start_shell(const std::string& command) {
-    VtermPty& t = terminal();
-    t.spawn("/bin/sh", {"-c", command});
-    return t;
-  }
   static bool walk(VtermPty& t, const std::vector<Step>& steps) {
     for (const Step& s : steps) {
       t.type(s.keys);
@@ -71,25 +51,6 @@ class Robustness : public VtermTest {
       }
     }
     return true;
-  }
-  // A key typed while a tune holds the program does not end the wait that
-  // follows: type it again until it has its effect.
-  static bool press_until(VtermPty& t, std::string_view key, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      t.type(key);
-      if (t.wait_for(done, std::chrono::milliseconds(250))) return true;
-    }
-    return false;
-  }
-  static int exit_code(const ExitResult& r) {
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_TRUE(WIFEXITED(r.status)) << r.status;
-    return WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
-  }
-  static void expect_handed_back(const VtermPty& t) {
-    EXPECT_EQ(t.stty_now(), t.stty_before());
-    EXPECT_TRUE(t.cursor().visible);
-    EXPECT_TRUE(t.pen_is_default());
   }
   static bool shows_at(const VtermPty& t, const Step& s) {
     const std::string shown = t.text(s.row, s.column, t.columns() - s.column + 1);
