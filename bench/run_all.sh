@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in the release preset, runs every one of them and prints
+# Builds the benchmarks in the bench preset (a release build), runs every one of them and prints
 # one table of their figures. Each benchmark's full output stays in logs/ next
 # to the benchmarks. Takes about two minutes; nothing here judges a time, the
 # table only sets each figure beside its goal.
 #
-#   bash bench/run_all.sh                 build (release preset), then run
+#   bash bench/run_all.sh                 build (bench preset), then run
 #   bash bench/run_all.sh --no-build DIR  run the benchmarks already built in DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +13,9 @@ benches=(frame_bench program_bench tune_bench)
 if [ "${1:-}" = "--no-build" ]; then
   dir=${2:?"--no-build needs the directory of the built benchmarks"}
 else
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j"$(nproc)" --target ravudivu "${benches[@]}" >/dev/null
-  dir=build/release/bench
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench -j"$(nproc)" --target ravudivu "${benches[@]}" >/dev/null
+  dir=build/bench/bench
 fi
 
 logs=$dir/logs
