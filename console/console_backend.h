@@ -33,4 +33,8 @@ struct ConsoleBackend {
   std::unique_ptr<platform::Terminal> terminal;
   std::unique_ptr<platform::KeySink> key_sink;
   std::unique_ptr<platform::TtyInput> input;
+  // Starts the input thread; run once, after the first frame has gone out,
+  // since the thread first waits for the terminal's answers to the start-up
+  // questions.
+  std::function<void()> start_input;
 };

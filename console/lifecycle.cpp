@@ -91,20 +91,22 @@ std::unique_ptr<Console> Console::start() {
   ConsoleBackend& parts = *backend;
   auto console = std::make_unique<Console>(std::move(backend));
 
-  platform::Terminal& terminal = *parts.terminal;
   parts.key_sink = std::make_unique<QueueSink>(console->keyboard());
-  platform::InputCallbacks callbacks;
-  callbacks.bell = [&terminal] { terminal.display().bell(); };
-  callbacks.resized = [&terminal] { terminal.resized(); };
-  callbacks.terminate = [&terminal](int sig) {
-    // From the input thread: the main thread may be anywhere. The terminal is
-    // handed back under the display's lock, then the signal ends the process.
-    terminal.restore();
-    platform::signals::die_by(sig);
+  parts.start_input = [&parts] {
+    platform::Terminal& terminal = *parts.terminal;
+    platform::InputCallbacks callbacks;
+    callbacks.bell = [&terminal] { terminal.display().bell(); };
+    callbacks.resized = [&terminal] { terminal.resized(); };
+    callbacks.terminate = [&terminal](int sig) {
+      // From the input thread: the main thread may be anywhere. The terminal
+      // is handed back under the display's lock, then the signal ends the process.
+      terminal.restore();
+      platform::signals::die_by(sig);
+    };
+    parts.input = std::make_unique<platform::TtyInput>(
+        terminal.fd(), terminal.kitty_keyboard(), terminal.take_early_input(), &cp437::from_unicode,
+        *parts.key_sink, std::move(callbacks));
   };
-  parts.input = std::make_unique<platform::TtyInput>(
-      terminal.fd(), terminal.kitty_keyboard(), terminal.take_early_input(), &cp437::from_unicode,
-      *parts.key_sink, std::move(callbacks));
   return console;
 }
 
@@ -129,6 +131,10 @@ float Console::prompt_number(std::string_view prompt, const NumberCheck& accept)
 
 std::string Console::prompt_text(std::string_view prompt, const TextCheck& accept) {
   return ::prompt_text(*this, prompt, accept);
+}
+
+void Console::start_input() {
+  if (backend_->start_input) std::exchange(backend_->start_input, nullptr)();
 }
 
 void Console::flush() {
@@ -162,6 +168,7 @@ std::optional<std::uint8_t> Console::next_byte() {
 
 std::string Console::poll_key() {
   flush();
+  start_input();
   if (backend_->redirected_input) {
     // A line of a file is one answer: the key takes the line end behind it.
     auto byte = next_byte();
@@ -183,12 +190,14 @@ std::string Console::poll_key() {
 void Console::idle() {
   if (backend_->redirected_input) return;  // the next poll waits for the pipe itself
   flush();
+  start_input();
   keyboard_->wait_not_empty();
 }
 
 void Console::wait_key() {
   const std::uint64_t mark = keyboard_->presses();
   flush();
+  start_input();
   keyboard_->wait_press_after(mark);
 }
 
@@ -203,6 +212,8 @@ void Console::reset_program_state() {
 }
 
 KeyCode Console::read_key() {
+  flush();
+  start_input();
   if (backend_->redirected_input) {
     for (;;) {
       auto byte = next_byte();
@@ -216,12 +227,12 @@ KeyCode Console::read_key() {
       return KeyCode{*byte, 0};
     }
   }
-  flush();
   return keyboard_->wait_take();
 }
 
 bool Console::key_waiting() {
   if (backend_->redirected_input) return lookahead_ || backend_->redirected_input->ready();
+  start_input();
   return !keyboard_->empty();
 }
 
@@ -271,6 +282,7 @@ void Console::closing_prompt() {
     backend_->pause();
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  start_input();
   keyboard_->clear();
   keyboard_->wait_take();
   screen_.console_new_line();

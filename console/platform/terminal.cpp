@@ -102,6 +102,7 @@ class TtyTerminal final : public Terminal, private Display {
     questions += kProbeQuestions;
     write_all(fd_, questions);
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
+    size_ = query_size(fd_);
   }
 
   int fd() const override {
@@ -118,8 +119,9 @@ class TtyTerminal final : public Terminal, private Display {
   }
   Display& display() override { return *this; }
 
+  // Drawing needs none of the answers: the first frame goes out while they
+  // are still on their way.
   void present(const Frame& frame) override {
-    settle();
     std::lock_guard lock(mutex_);
     if (restored_) return;
     latest_ = frame;
@@ -128,13 +130,11 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   void bell() override {
-    settle();
     std::lock_guard lock(mutex_);
     if (!restored_) write_all(fd_, "\a");
   }
 
   void resized() override {
-    settle();
     std::lock_guard lock(mutex_);
     if (restored_) return;
     size_ = query_size(fd_);
@@ -167,7 +167,6 @@ class TtyTerminal final : public Terminal, private Display {
       if (kitty_) write_all(fd_, kPushKitty);
       emergency_ = emergency_restore(start_shape_, kitty_);
       signals::install(fd_, &saved_, emergency_.c_str());
-      size_ = query_size(fd_);
     });
   }
 
@@ -181,9 +180,9 @@ class TtyTerminal final : public Terminal, private Display {
   mutable bool kitty_ = false;
   mutable std::string early_input_;
   mutable std::string emergency_;
-  mutable TerminalSize size_{};
 
   std::mutex mutex_;
+  TerminalSize size_{};
   Renderer renderer_;
   Frame latest_{};
   bool have_frame_ = false;
