@@ -3,6 +3,14 @@
 #include "lifecycle.h"
 #include "screens.h"
 
+#if defined(__SANITIZE_THREAD__)
+// In a ThreadSanitizer build: the sound server's client library is not
+// instrumented, and its own atomics look like races to the sanitizer.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpulse\n";
+}
+#endif
+
 int main() {
   std::unique_ptr<Console> console;
   try {
