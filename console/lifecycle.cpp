@@ -133,6 +133,12 @@ std::string Console::prompt_text(std::string_view prompt, const TextCheck& accep
   return ::prompt_text(*this, prompt, accept);
 }
 
+void Console::discard_typed_keys() {
+  // Bytes the terminal holds that the input thread has not read yet count as typed.
+  if (backend_->input) backend_->input->discard_pending();
+  keyboard_->clear();
+}
+
 void Console::start_input() {
   if (backend_->start_input) std::exchange(backend_->start_input, nullptr)();
 }
@@ -269,7 +275,7 @@ void Console::report_fatal_error(int error_number, errors::Location where) {
 }
 
 void Console::break_program() {
-  keyboard_->clear();
+  discard_typed_keys();
   write_console("*Unterbrochen*", false, false);
   end_reason_ = kBreakMarker;
   throw ProgramEnd{0};
@@ -283,7 +289,7 @@ void Console::closing_prompt() {
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   start_input();
-  keyboard_->clear();
+  discard_typed_keys();
   keyboard_->wait_take();
   screen_.console_new_line();
 }

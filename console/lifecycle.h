@@ -89,6 +89,7 @@ class Console final : public PromptPort {
  private:
   void closing_prompt();
   void start_input();
+  void discard_typed_keys();
   std::optional<std::uint8_t> next_byte();
   // Console output as the operating system writes it: into the screen when
   // standard output is the terminal, else to standard output as UTF-8.
