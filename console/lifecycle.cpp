@@ -56,11 +56,11 @@ std::string fatal_report_text(int error_number, errors::Location where) {
 
 Console::Console(std::unique_ptr<ConsoleBackend> backend)
     : backend_(std::move(backend)), keyboard_(std::make_unique<KeyboardQueue>()) {
-  // The tone queue's memory: obtained once here, given back at the end.
+  // The tone queue's memory: obtained once here, given back at the end. Without
+  // it tunes_ stays empty, and check_startup reports error 7.
   try {
     tunes_ = std::make_unique<TunePlayer>(std::move(backend_->speaker), backend_->clock);
   } catch (const std::bad_alloc&) {
-    tunes_.reset();
   }
 }
 

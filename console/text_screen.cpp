@@ -38,17 +38,17 @@ void TextScreen::move_cursor(int row, int column) {
   column_ = column;
 }
 
-void TextScreen::scroll_region() {
-  for (int r = 1; r < kScrollBottom; ++r)
+void TextScreen::scroll_up_to(int bottom) {
+  for (int r = 1; r < bottom; ++r)
     for (int c = 1; c <= kColumns; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
-  for (int c = 1; c <= kColumns; ++c) cells_[index(kScrollBottom, c)] = blank();
+  for (int c = 1; c <= kColumns; ++c) cells_[index(bottom, c)] = blank();
 }
 
 void TextScreen::new_line() {
   column_ = 1;
   if (row_ == kRows) row_ = kScrollBottom;
   if (row_ == kScrollBottom)
-    scroll_region();
+    scroll_up_to(kScrollBottom);
   else
     ++row_;
 }
@@ -89,9 +89,7 @@ void TextScreen::console_new_line() {
     ++row_;
     return;
   }
-  for (int r = 1; r < kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
-  for (int c = 1; c <= kColumns; ++c) cells_[index(kRows, c)] = blank();
+  scroll_up_to(kRows);
 }
 
 void TextScreen::write_console_text(std::string_view text) {

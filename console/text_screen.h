@@ -67,7 +67,8 @@ class TextScreen {
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
   Cell blank() const;
   void put(std::uint8_t ch);
-  void scroll_region();
+  // Rows 2..bottom move up one; bottom becomes blank in the current colour.
+  void scroll_up_to(int bottom);
 
   std::array<Cell, kRows * kColumns> cells_{};
   int row_ = 1;
