@@ -25,6 +25,11 @@ using sound_capture::Stretch;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTickMs = 2048.0 * 1000.0 / 1193182.0;
+// How much longer than its release time a tune may hold the caller here. The
+// faults sought are stalls on the sound server, which last a buffer (30 ms) or
+// a timeout; the release's precision is measured by the tune benchmark, on a
+// quiet machine, not by these tests next to a busy test run.
+constexpr double kStallMs = 25.0;
 
 // Everything the code under test writes to standard output and error, while
 // the test holds them.
@@ -180,7 +185,7 @@ TEST_F(TuneSound, AServerThatDiesMidTuneChangesNothingForTheProgram) {
   const double expected[] = {85 * kTickMs, 279 * kTickMs, 85 * kTickMs};
   for (std::size_t i = 0; i < holds.size(); ++i) {
     EXPECT_GE(holds[i], expected[i]) << "tune " << i;
-    EXPECT_LT(holds[i], expected[i] + 5.0) << "tune " << i;
+    EXPECT_LT(holds[i], expected[i] + kStallMs) << "tune " << i;
   }
 }
 
@@ -200,9 +205,9 @@ TEST(TuneSoundWithoutServer, IsSilentWithTheSameTimingAndWritesNothing) {
   ::unsetenv("PULSE_SERVER");
   EXPECT_EQ(written, "");
   EXPECT_GE(holds[0], 85 * kTickMs - 0.05);
-  EXPECT_LT(holds[0], 85 * kTickMs + 5.0);
+  EXPECT_LT(holds[0], 85 * kTickMs + kStallMs);
   EXPECT_GE(holds[1], 279 * kTickMs - 0.05);
-  EXPECT_LT(holds[1], 279 * kTickMs + 5.0);
+  EXPECT_LT(holds[1], 279 * kTickMs + kStallMs);
 }
 
 }  // namespace
