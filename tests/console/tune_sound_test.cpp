@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,14 +109,16 @@ class TuneSound : public ::testing::Test {
   // Records while `play` runs, until the sink has played everything.
   std::vector<Stretch> record(const std::function<void(TunePlayer&)>& play) {
     EXPECT_TRUE(server_.keep_sink_busy());
+    auto player = std::make_unique<TunePlayer>(platform::open_system_speaker());
+    // Connected before the recording: on a busy machine the connection can take
+    // longer than the speaker waits for a tune, and that tune is then dropped.
+    player->play_tune(TUNE_RESULT);
     std::this_thread::sleep_for(2500ms);
     sound_capture::MonitorRecorder recorder;
     EXPECT_TRUE(recorder.start(server_)) << "parec gave no samples";
-    {
-      TunePlayer player(platform::open_system_speaker());
-      play(player);
-      std::this_thread::sleep_for(1s);
-    }
+    play(*player);
+    std::this_thread::sleep_for(1s);
+    player.reset();
     recorder.stop();
     return sound_capture::split_runs(recorder.samples());
   }
