@@ -44,12 +44,6 @@ constexpr std::optional<std::uint8_t> from_unicode(char32_t c) {
   return std::nullopt;
 }
 
-// UTF-8 of the glyph of a code, as the terminal must draw it.
-std::string_view glyph_utf8(std::uint8_t code);
-
-// Appends the UTF-8 encoding of a code point.
-void append_utf8(std::string& out, char32_t c);
-
 // Screen text (CP437 bytes) as UTF-8, for dumps and reports.
 std::string to_utf8(std::string_view cp437_text);
 

@@ -9,33 +9,6 @@
 namespace platform {
 namespace {
 
-struct Utf8Glyph {
-  std::array<char, 4> bytes{};
-  std::size_t size = 0;
-};
-
-constexpr Utf8Glyph encode(char32_t c) {
-  Utf8Glyph g;
-  auto put = [&g](unsigned v) { g.bytes[g.size++] = static_cast<char>(v); };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-  return g;
-}
-
-constexpr std::array<Utf8Glyph, 256> kGlyphs = [] {
-  std::array<Utf8Glyph, 256> table{};
-  for (std::size_t i = 0; i < 256; ++i) table[i] = encode(cp437::kToUnicode[i]);
-  return table;
-}();
-
 // A glyph that a terminal could take as a control would let typed bytes steer it.
 constexpr bool all_printable() {
   for (char32_t c : cp437::kToUnicode) {
@@ -169,10 +142,6 @@ std::vector<std::string> size_message(TerminalSize now) {
   };
 }
 
-std::string_view glyph(std::uint8_t code) {
-  return {kGlyphs[code].bytes.data(), kGlyphs[code].size};
-}
-
 std::string emergency_restore(int start_shape, bool pop_kitty) {
   std::string out = "\x1b[0m";
   if (pop_kitty) out += "\x1b[<u";
@@ -209,7 +178,7 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
 
 void Renderer::Writer::put(std::string& out, const Cell& cell) {
   set_pen(out, cell);
-  out += glyph(cell.ch);
+  out += cp437::glyph_utf8(cell.ch);
   if (column != 0) ++column;
 }
 

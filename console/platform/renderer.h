@@ -27,9 +27,6 @@ bool fits(TerminalSize size);
 // The German lines shown instead of the screen while the terminal is too small.
 std::vector<std::string> size_message(TerminalSize now);
 
-// UTF-8 of the glyph of a code; never a control character, 0x00 is a blank.
-std::string_view glyph(std::uint8_t code);
-
 // DECSCUSR as found at start; kUnknownShape gives the terminal's default (0).
 inline constexpr int kUnknownShape = -1;
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "cp437_glyphs.h"
+
 namespace platform {
 namespace {
 
@@ -260,7 +262,8 @@ TEST(Renderer, GlyphsAreTheirUnicodeShapes) {
       {0xC1, "┴"}, {0xBF, "┐"}, {0xDA, "┌"}, {0xB3, "│"}, {0xC0, "└"}, {0xD9, "┘"},
       {0xDB, "█"}, {0xED, "φ"}, {0xEC, "∞"}, {0xEA, "Ω"}, {0xE6, "µ"}, {0xFF, "\u00A0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(glyph(c.code), c.utf8) << "code " << int(c.code);
+  for (const Case& c : cases)
+    EXPECT_EQ(cp437::glyph_utf8(c.code), c.utf8) << "code " << int(c.code);
 }
 
 TEST(Renderer, NoCellCanSendAControl) {

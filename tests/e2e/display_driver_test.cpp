@@ -16,21 +16,6 @@
 namespace e2e {
 namespace {
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 struct Expected {
   std::string text = " ";
   int fg = -1;  // -1: a blank, whose foreground is not drawn
@@ -59,7 +44,7 @@ std::optional<Expected> expected_cell(int row, int column, bool x_typed) {
   if (row >= 4 && row <= 7) {
     const int code = (row - 4) * 80 + column - 1;
     if (code == 0 || code == ' ') return Expected{};
-    if (code < 256) return Expected{utf8(cp437::kToUnicode[code]), 7};
+    if (code < 256) return Expected{std::string(cp437::glyph_utf8(code)), 7};
   }
   if (auto e = run(24, 80, "E", 14)) return e;
   if (auto e = run(25, 1, "Zeile 25", 10)) return e;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "utf8.h"
 #include "vterm_harness.h"
 
 namespace e2e {
@@ -31,24 +32,6 @@ int palette_of(const VTermColor& c, bool foreground) {
   if (index < 8) return kAnsiToPalette[index];
   if (index < 16) return 8 + kAnsiToPalette[index - 8];
   return -2;
-}
-
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -418,7 +401,7 @@ VtCell VtermPty::cell(int row, int column) const {
   }
   if (c.chars[0] == 0) out.text.push_back(' ');
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i)
-    append_utf8(out.text, c.chars[i]);
+    utf8::append(out.text, c.chars[i]);
   out.fg = palette_of(c.fg, true);
   out.bg = palette_of(c.bg, false);
   out.blink = c.attrs.blink != 0;

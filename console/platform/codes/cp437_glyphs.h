@@ -5,6 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "utf8.h"
 
 namespace cp437 {
 
@@ -43,5 +47,16 @@ inline constexpr std::array<char32_t, 256> kToUnicode = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+
+inline constexpr std::array<utf8::Encoded, 256> kGlyphUtf8 = [] {
+  std::array<utf8::Encoded, 256> table{};
+  for (std::size_t i = 0; i < 256; ++i) table[i] = utf8::encode(kToUnicode[i]);
+  return table;
+}();
+
+// UTF-8 of the glyph of a code, as the terminal must draw it.
+constexpr std::string_view glyph_utf8(std::uint8_t code) {
+  return kGlyphUtf8[code].view();
+}
 
 }  // namespace cp437
