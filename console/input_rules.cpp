@@ -58,6 +58,12 @@ class Reader {
     next();
     return true;
   }
+  // An optional sign; whether it is a minus.
+  bool take_sign() {
+    if (take('-')) return true;
+    take('+');
+    return false;
+  }
   void skip_inside() {
     while (!at_end() && skipped_inside(peek())) next();
   }
@@ -85,11 +91,7 @@ constexpr Refusal kRefused{};
 
 Item read_decimal(Reader& in) {
   in.skip_inside();
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') {
-    negative = in.peek() == '-';
-    in.next();
-  }
+  const bool negative = in.take_sign();
 
   std::uint64_t significand = 0;
   int significant = 0;
@@ -127,11 +129,7 @@ Item read_decimal(Reader& in) {
     exponent_written = true;
     in.next();
     in.skip_inside();
-    bool exponent_negative = false;
-    if (in.peek() == '+' || in.peek() == '-') {
-      exponent_negative = in.peek() == '-';
-      in.next();
-    }
+    const bool exponent_negative = in.take_sign();
     for (;;) {
       in.skip_inside();
       if (!is_digit(in.peek())) break;
@@ -179,11 +177,7 @@ Item read_radix(Reader& in) {
   } else if (lower(in.peek()) == 'o') {
     in.next();
   }
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') {
-    negative = in.peek() == '-';
-    in.next();
-  }
+  const bool negative = in.take_sign();
   // More than 32 bits of digits keep their low 32 bits: the unsigned
   // arithmetic wraps exactly that way.
   std::uint32_t pattern = 0;
