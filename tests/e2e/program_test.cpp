@@ -109,7 +109,8 @@ TEST_F(ProgramTest, WithTheKittyProtocolALoneShiftEndsTheInfoPage) {
   t.emulate_kitty_keyboard();
   t.spawn(kBinary);
   ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
-  EXPECT_NE(t.kitty_flags(), 0);
+  // The first frame goes out before the terminal's answers are awaited.
+  ASSERT_TRUE(t.wait_for([&] { return t.kitty_flags() != 0; })) << t.dump();
   t.type("\x1b[50u");  // "2" in the kitty form
   ASSERT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
   // Left Shift pressed and released: ends the wait, queues nothing for the menu.
