@@ -3,6 +3,7 @@
 #include "keyboard.h"
 #include "screens.h"
 #include "tune_player.h"
+#include "tunes.h"
 
 void run_calculation(Console& c, const std::string& separator_line) {
   antenna::AntennaInputs in;

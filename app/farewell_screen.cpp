@@ -1,6 +1,7 @@
 #include "cp437.h"
 #include "screens.h"
 #include "tune_player.h"
+#include "tunes.h"
 
 namespace {
 constexpr std::string_view kGreetingLine =

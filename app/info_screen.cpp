@@ -1,6 +1,7 @@
 #include "cp437.h"
 #include "screens.h"
 #include "tune_player.h"
+#include "tunes.h"
 
 void show_info_screen(Console& c, const std::string& separator_line) {
   c.clear_screen();

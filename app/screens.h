@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lifecycle.h"
+#include "console.h"
 
 // The 80 "#" made at the top of every pass of the main loop.
 std::string make_separator_line();

@@ -23,11 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/console/sound_capture.h"
 #include "bench_figures.h"
+#include "sound_capture.h"
 #include "title_expectations.h"
 #include "tune.h"
 #include "tune_player.h"
+#include "tunes.h"
 #include "vterm_harness.h"
 
 namespace {

@@ -17,11 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/console/sound_capture.h"
 #include "bench_figures.h"
+#include "sound_capture.h"
 #include "speaker.h"
 #include "tune.h"
 #include "tune_player.h"
+#include "tunes.h"
 
 namespace {
 

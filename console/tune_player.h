@@ -18,10 +18,6 @@ class Speaker;
 class Clock;
 }  // namespace platform
 
-inline constexpr std::string_view TUNE_INFO = "L12O2C>C.";
-inline constexpr std::string_view TUNE_RESULT = "L12O2E>C.";
-inline constexpr std::string_view TUNE_FAREWELL = "L12O2CEG>C.";
-
 class TunePlayer {
  public:
   // Without a clock, the steady clock. The clock must outlive the player.

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "console_backend.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_display.h"
-#include "fakes/recording_speaker.h"
+#include "fake_clock.h"
+#include "fake_display.h"
 #include "keyboard.h"
 #include "lifecycle.h"
+#include "recording_speaker.h"
 #include "screens.h"
 
 // The script ran out: the program waits for a key nobody types.

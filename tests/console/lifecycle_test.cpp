@@ -6,11 +6,11 @@
 
 #include "console_backend.h"
 #include "cp437.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_display.h"
-#include "fakes/recording_speaker.h"
-#include "fakes/string_input.h"
+#include "fake_clock.h"
+#include "fake_display.h"
 #include "keyboard.h"
+#include "recording_speaker.h"
+#include "string_input.h"
 #include "tune_player.h"
 
 namespace {

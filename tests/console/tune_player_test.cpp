@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "errors.h"
-#include "fakes/fake_clock.h"
-#include "fakes/recording_speaker.h"
+#include "fake_clock.h"
+#include "recording_speaker.h"
 #include "speaker.h"
 #include "tune_player.h"
+#include "tunes.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/sound_capture.h"
+#include "sound_capture.h"
 #include "speaker.h"
 #include "tune_player.h"
+#include "tunes.h"
 
 namespace {
 

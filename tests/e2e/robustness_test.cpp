@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/sound_capture.h"
 #include "program_fixture.h"
+#include "sound_capture.h"
 
 namespace e2e {
 namespace {

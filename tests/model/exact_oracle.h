@@ -3,7 +3,7 @@
 // result rounded from there to a float. Uses no floating-point arithmetic.
 #pragma once
 
-#include "support/big_uint.h"
+#include "big_uint.h"
 
 namespace oracle {
 

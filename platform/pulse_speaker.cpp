@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "speaker.h"
+#include "timer.h"
 
 namespace platform {
 namespace {
@@ -84,8 +85,6 @@ struct SoundLibrary {
 // --- Rendering. -------------------------------------------------------------
 
 constexpr std::uint64_t kRate = 48000;
-constexpr std::uint64_t kTimerHz = 1193182;
-constexpr std::uint64_t kTickPeriods = 2048;
 constexpr std::size_t kChunk = 240;                // 5 ms: how soon a stop is heard
 constexpr std::uint32_t kBufferMs = 30;            // asked of the server: the latency
 constexpr std::uint64_t kTailSamples = kRate / 4;  // silence kept flowing after a tune

@@ -9,22 +9,12 @@
 #include <string>
 #include <string_view>
 
-// The text cursor: hidden outside prompted input; a thin underline in overwrite
-// mode and a block in insert mode while the line editor waits for a key.
-enum class CursorShape { kHidden, kUnderline, kBlock };
-
-struct Cell {
-  std::uint8_t ch = ' ';
-  std::uint8_t fg = 7;  // 0-15
-  std::uint8_t bg = 0;  // 0-7
-  bool blink = false;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
+#include "screen_cell.h"
 
 class TextScreen {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = kScreenRows;
+  static constexpr int kColumns = kScreenColumns;
   static constexpr int kLineFull = 81;
   static constexpr int kScrollBottom = 24;
 
@@ -45,8 +35,8 @@ class TextScreen {
 
   // Text written as the operating system's console writes it: the cells keep
   // their colours, and a line end on row 25 scrolls all 25 rows. For fatal reports.
-  void write_console_text(std::string_view text);
-  void console_new_line();
+  void write_report_text(std::string_view text);
+  void report_new_line();
 
   void set_cursor_shape(CursorShape shape) { cursor_shape_ = shape; }
   CursorShape cursor_shape() const { return cursor_shape_; }

@@ -156,10 +156,10 @@ TEST(TextScreen, ConsoleTextKeepsCellColoursAndScrollsAllRows) {
   TextScreen s = lettered();
   s.set_colour(14, 1);
   s.move_cursor(25, 78);
-  s.write_console_text("abc");
+  s.write_report_text("abc");
   EXPECT_EQ(s.cell(25, 78).fg, 7);  // the colour the cell already had
   EXPECT_EQ(s.cell(25, 1).ch, 'Y');
-  s.console_new_line();
+  s.report_new_line();
   EXPECT_EQ(s.cell(1, 1).ch, 'B');
   EXPECT_EQ(s.cell(24, 1).ch, 'Y');
   EXPECT_EQ(s.row(), 25);

@@ -63,11 +63,6 @@ constexpr std::array<Action, 32> kControlActions = {
     Action::kRefuse,        // Ctrl+minus
 };
 
-// Alt with a letter gives the letter key's scan code: the rows Q-P, A-L, Z-M.
-bool alt_letter(std::uint8_t s) {
-  return (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50);
-}
-
 Action extended_action(std::uint8_t s) {
   switch (s) {
     case 0:
@@ -112,7 +107,7 @@ Action extended_action(std::uint8_t s) {
     default:
       break;
   }
-  if (alt_letter(s)) return Action::kRefuse;
+  if (scan::is_alt_letter(s)) return Action::kRefuse;
   if (s >= scan::kAlt1 && s < scan::kAlt1 + 10) return Action::kRefuse;
   // Shift, Ctrl and Alt with F1-F10.
   if (s >= scan::kShiftF1 && s < scan::kAltF1 + 10) return Action::kRefuse;

@@ -64,7 +64,7 @@ int note_frequency(int note, int octave) {
 }
 
 std::uint16_t tone_divisor(int frequency) {
-  return static_cast<std::uint16_t>(1193180 / frequency);
+  return static_cast<std::uint16_t>(kDivisorClockHz / frequency);
 }
 
 int note_units(int tempo, int length, int dots) {

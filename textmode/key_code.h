@@ -13,8 +13,5 @@ struct KeyCode {
   friend bool operator==(const KeyCode&, const KeyCode&) = default;
 };
 
-// Alt+letters use the letter key's own scan code (Q 16 ... M 50).
-namespace scan = ::platform::scan;
-
 // Ctrl+Break reaches the queue as code 0, key number 0.
 inline constexpr KeyCode kCtrlBreak{0, 0};

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "console/fake_prompt_port.h"
 #include "cp437.h"
+#include "fake_prompt_port.h"
 
 namespace {
 

@@ -4,23 +4,17 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+
+#include "screen_cell.h"
 
 namespace platform {
 
-struct Cell {
-  std::uint8_t ch = ' ';  // CP437 code
-  std::uint8_t fg = 7;    // palette 0-15
-  std::uint8_t bg = 0;    // palette 0-7
-  bool blink = false;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-enum class CursorShape { kHidden, kUnderline, kBlock };
+using ::Cell;
+using ::CursorShape;
 
 struct Frame {
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = kScreenRows;
+  static constexpr int kColumns = kScreenColumns;
   std::array<Cell, kRows * kColumns> cells{};
   int cursor_row = 1;     // 1-25
   int cursor_column = 1;  // 1-80; the cursor is never drawn in the line-full state

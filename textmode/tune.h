@@ -11,10 +11,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::uint32_t kTimerHz = 1193182;
-inline constexpr std::uint32_t kTickPeriods = 2048;
-// Timer divisor of a silence: about 66 kHz, which the speaker does not render.
-inline constexpr std::uint16_t kSilenceDivisor = 18;
+#include "timer.h"
 
 struct TuneSettings {
   int tempo = 120;         // quarter notes per minute

@@ -7,7 +7,7 @@
 
 #include "errors.h"
 #include "tune.h"
-#include "tune_player.h"
+#include "tunes.h"
 
 namespace {
 

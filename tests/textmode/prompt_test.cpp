@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/fake_prompt_port.h"
 #include "cp437.h"
+#include "fake_prompt_port.h"
 
 namespace {
 

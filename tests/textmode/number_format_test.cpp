@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "big_uint.h"
 #include "number_format.h"
-#include "support/big_uint.h"
 #include "text_screen.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // PC scan codes ("key numbers"), as the key decoder produces them and the
-// console's keyboard queue holds them. Header-only, shared by both layers.
+// keyboard queue and the line editor read them. Header-only, shared by both layers.
 #pragma once
 
 #include <cstdint>
 
-namespace platform::scan {
+namespace scan {
 
 inline constexpr std::uint8_t kEsc = 1;
 inline constexpr std::uint8_t kCtrl2 = 3;  // Ctrl+2 (and Ctrl+@): code 0
@@ -72,4 +72,15 @@ inline constexpr std::uint8_t kAltIns = 162;
 inline constexpr std::uint8_t kAltDel = 163;
 inline constexpr std::uint8_t kAltTab = 165;
 
-}  // namespace platform::scan
+// Alt with a letter gives the letter key's own scan code: the rows Q-P, A-L, Z-M.
+constexpr bool is_alt_letter(std::uint8_t s) {
+  return (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50);
+}
+
+// The cursor block's keys, Home to Del, without the keypad's minus, 5 and plus
+// that sit among their scan codes.
+constexpr bool is_cursor_block(std::uint8_t s) {
+  return s >= kHome && s <= kDel && s != kKeypadMinus && s != kKeypad5 && s != kKeypadPlus;
+}
+
+}  // namespace scan

@@ -83,7 +83,7 @@ void TextScreen::pad_to_column(int n) {
   while (column_ < target) put(' ');
 }
 
-void TextScreen::console_new_line() {
+void TextScreen::report_new_line() {
   column_ = 1;
   if (row_ < kRows) {
     ++row_;
@@ -92,9 +92,9 @@ void TextScreen::console_new_line() {
   scroll_up_to(kRows);
 }
 
-void TextScreen::write_console_text(std::string_view text) {
+void TextScreen::write_report_text(std::string_view text) {
   for (char ch : text) {
-    if (column_ > kColumns) console_new_line();
+    if (column_ > kColumns) report_new_line();
     cells_[index(row_, column_)].ch = static_cast<std::uint8_t>(ch);
     ++column_;
   }

@@ -76,14 +76,13 @@ bool reported_extended(std::uint8_t k) {
   return (k >= scan::kF1 && k <= scan::kF1 + 9) ||          // F1-F10
          (k >= scan::kShiftF1 && k <= scan::kAltF1 + 9) ||  // Shift, Ctrl, Alt+F1-F10
          (k >= scan::kF11 && k <= scan::kAltF12) ||         // F11, F12 alone and with modifiers
-         (k >= scan::kHome && k <= scan::kDel && k != 74 && k != 76 && k != 78) ||
+         scan::is_cursor_block(k) ||
          (k >= scan::kCtrlPrtSc &&
           k <= scan::kCtrlHome) ||  // Ctrl+PrtSc, Left, Right, End, PgDn, Home
-         k == scan::kCtrlPgUp ||    //
-         (k >= 16 && k <= 25) ||
-         (k >= 30 && k <= 38) || (k >= 44 && k <= 50) ||  // Alt+letters
-         (k >= scan::kAlt1 && k <= scan::kAltEquals) ||   // Alt+digits, minus, equals
-         k == scan::kTab ||                               // Shift+Tab
+         k == scan::kCtrlPgUp ||
+         scan::is_alt_letter(k) ||
+         (k >= scan::kAlt1 && k <= scan::kAltEquals) ||  // Alt+digits, minus, equals
+         k == scan::kTab ||                              // Shift+Tab
          k == scan::kCtrl2;
 }
 }  // namespace
