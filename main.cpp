@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     write_all(2, usage_error_text(*error));
     return 2;
   }
-  const Options& options = std::get<Options>(parsed);
+  const Options& options = *std::get_if<Options>(&parsed);
   switch (options.action) {
     case Options::Action::kHelp:
       write_all(1, help_text());

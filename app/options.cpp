@@ -47,7 +47,10 @@ std::variant<const OptionSpec*, UsageError> find_long(std::string_view name,
 
 std::string plain_values() {
   std::string names;
-  for (std::string_view name : kPlainValueNames) names += " " + std::string(name);
+  for (std::string_view name : kPlainValueNames) {
+    names += ' ';
+    names += name;
+  }
   return names;
 }
 
