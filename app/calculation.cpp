@@ -1,6 +1,7 @@
 #include "antenna_model.h"
 #include "cp437.h"
 #include "keyboard.h"
+#include "result_screen.h"
 #include "screens.h"
 #include "tune_player.h"
 #include "tunes.h"
@@ -19,12 +20,7 @@ void run_calculation(Console& c, const std::string& separator_line) {
   }
 
   out.radiator_length_m = antenna::radiator_length(in.frequency_mhz, in.half_waves);
-  c.move_cursor(9, 21);
-  c.set_colour(12);
-  c.write_text("Strahlerlänge ="_cp);
-  c.set_colour(15);
-  c.write_number(antenna::floor_hundredths(out.radiator_length_m));
-  c.write_line("m");
+  write_radiator_length(c.screen(), out.radiator_length_m);
 
   // A capacitance without a storable inductance and an answer that chooses no
   // core have no result: they are refused at their prompt and asked again.
@@ -46,70 +42,10 @@ void run_calculation(Console& c, const std::string& separator_line) {
       c.prompt_text("Wählen sie einen Ringkerntyp (1 - 10)  "_cp,
                     [](std::string_view answer) { return antenna::chooses_core(answer); });
   const antenna::CoreType& core = *antenna::find_core(in.core_answer);
-  const std::string_view core_name = core.display_name;
-  const float al_value = core.al_value;
-
   out.inductance_uh = antenna::tank_inductance(in.capacitance_pf, in.frequency_mhz);
-  out.turns = antenna::coil_turns(out.inductance_uh, al_value);
+  out.turns = antenna::coil_turns(out.inductance_uh, core.al_value);
 
-  c.move_cursor(18, 1);
-  c.write_line(repeat_char(480, 32));
-
-  c.set_colour(14);
-  c.move_cursor(19, 3);
-  c.write_text("- Die Schwingkreisspule");
-  c.set_colour(15);
-  c.write_text(" 'Ls'");
-  c.set_colour(12);
-  c.write_text(" hat bei");
-  c.set_colour(15);
-  c.write_number(in.frequency_mhz);
-  c.set_colour(12);
-  c.write_text("MHz auf einem ");
-  c.set_colour(15);
-  c.write_text(core_name);
-  c.set_colour(12);
-  c.write_line(" Ringkern");
-
-  c.write_text("    gewickelt,");
-  c.set_colour(15);
-  c.write_number(antenna::floor(out.turns));
-  c.set_colour(12);
-  c.write_text("Windungen und eine Induktivität von"_cp);
-  c.set_colour(15);
-  c.write_number(antenna::floor_hundredths(out.inductance_uh));
-  c.set_colour(12);
-  c.write_line("uH.");
-
-  c.write_text("  - Ein ");
-  c.set_colour(15);
-  c.write_text(core_name);
-  c.set_colour(12);
-  c.write_text(" HF-Ringkern hat einen AL-Wert von");
-  c.set_colour(15);
-  c.write_number(al_value, true);
-
-  c.set_colour(14);
-  c.write_text("  - Der Schwingkreiskondensators ");
-  c.set_colour(15);
-  c.write_text("'C'");
-  c.set_colour(12);
-  c.write_text(" hat eine Kapazität von"_cp);
-  c.set_colour(15);
-  c.write_number(in.capacitance_pf);
-  c.set_colour(12);
-  c.write_line("pF.");
-
-  c.set_colour(13);
-  c.write_text("  - Die Koppelspule ");
-  c.set_colour(15);
-  c.write_text("'Lk'");
-  c.set_colour(12);
-  c.write_text(" wird durch testen ermittelt und hat ");
-  c.set_colour(15);
-  c.write_text("1-4");
-  c.set_colour(12);
-  c.write_line(" Windungen.");
+  write_result_lines(c.screen(), in, out, core);
 
   c.write_text(repeat_char(80, 32));
   c.play_tune(TUNE_RESULT);

@@ -28,9 +28,10 @@ struct StartupFailure {};
 
 class Console final : public PromptPort {
  public:
-  // Start-up on the real terminal, sound card and standard streams.
+  // Start-up on the real terminal, sound card and standard streams; quiet
+  // keeps the sound card closed, with the tunes' timing unchanged.
   // Throws StartupFailure when there is no usable terminal.
-  static std::unique_ptr<Console> start();
+  static std::unique_ptr<Console> start(bool quiet = false);
   // On given parts (fakes in tests).
   explicit Console(std::unique_ptr<ConsoleBackend> backend);
   ~Console() override;

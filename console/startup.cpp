@@ -26,7 +26,7 @@ class QueueSink final : public platform::KeySink {
 
 }  // namespace
 
-std::unique_ptr<Console> Console::start() {
+std::unique_ptr<Console> Console::start(bool quiet) {
   // A closed standard descriptor would be taken by the next file we open (the
   // signal pipe, say) and then read or written as if it were the stream.
   for (int fd = 0; fd <= 2; ++fd)
@@ -44,7 +44,7 @@ std::unique_ptr<Console> Console::start() {
       text.remove_prefix(static_cast<std::size_t>(n));
     }
   };
-  backend->speaker = platform::open_system_speaker();
+  backend->speaker = quiet ? platform::make_silent_speaker() : platform::open_system_speaker();
 
   ConsoleBackend& parts = *backend;
   auto console = std::make_unique<Console>(std::move(backend));

@@ -12,11 +12,6 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64);
 static_assert(std::numeric_limits<float>::is_iec559);
 
-constexpr float kLowestFrequency = 1.5f;
-constexpr float kHighestFrequency = 60.0f;
-constexpr float kFewestHalfWaves = 1.0f;
-constexpr float kMostHalfWaves = 10.0f;
-
 constexpr std::array<CoreType, 10> kCores{{
     {"1", "T 50-2", 48.0f},
     {"6", "T 50-6", 40.0f},
@@ -32,10 +27,12 @@ constexpr std::array<CoreType, 10> kCores{{
 
 }  // namespace
 
+bool within(float value, Limits limits) {
+  return value >= limits.lowest && value <= limits.highest;
+}
+
 bool inputs_in_range(float frequency_mhz, float half_waves) {
-  // Written as "inside" tests so that a NaN is out of range.
-  return frequency_mhz >= kLowestFrequency && frequency_mhz <= kHighestFrequency &&
-         half_waves >= kFewestHalfWaves && half_waves <= kMostHalfWaves;
+  return within(frequency_mhz, kFrequencyLimits) && within(half_waves, kHalfWaveLimits);
 }
 
 float radiator_length(float frequency_mhz, float half_waves) {

@@ -26,7 +26,17 @@ struct AntennaResult {
   float turns = 0;  // not yet rounded down
 };
 
-// Frequency 1.5-60 MHz and 1-10 half waves, both ends inclusive.
+// Both ends inclusive.
+struct Limits {
+  float lowest;
+  float highest;
+};
+inline constexpr Limits kFrequencyLimits{1.5f, 60.0f};  // MHz
+inline constexpr Limits kHalfWaveLimits{1.0f, 10.0f};
+// Written as an "inside" test, so that a NaN is outside.
+bool within(float value, Limits limits);
+
+// Frequency 1.5-60 MHz and 1-10 half waves.
 bool inputs_in_range(float frequency_mhz, float half_waves);
 
 // (150 n - 7.5) / f metres.

@@ -4,10 +4,13 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-          pulseaudio pulseaudio-utils console-data)
-if [ "${1:-}" = "--with-fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev clang-tidy)
-fi
+          pulseaudio pulseaudio-utils console-data python3 mandoc groff)
+for option in "$@"; do
+  case "$option" in
+    --with-fuzz) packages+=(clang libclang-rt-14-dev clang-tidy) ;;
+    --with-package) packages+=(lintian desktop-file-utils) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@ if ! command -v cmake >/dev/null || ! command -v g++ >/dev/null; then
     exit 1
   fi
 fi
+echo "ravudivu wird gebaut (Release, build/release) und dann in diesem Terminal gestartet …" >&2
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target ravudivu >/dev/null
 exec build/release/ravudivu "$@"

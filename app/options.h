@@ -1,0 +1,33 @@
+// The command line: GNU-style options, read before anything touches the
+// terminal. Pure: the texts are returned, main writes them.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct Options {
+  enum class Action { kRun, kHelp, kVersion, kPlain };
+  Action action = Action::kRun;
+  bool quiet = false;                            // -q: no sound, the tunes keep their timing
+  bool json = false;                             // --json with --plain
+  std::array<std::string_view, 4> plain_values;  // the four values of --plain
+};
+
+// A command line that cannot be carried out. message is one German line
+// without the program name and without the line end.
+struct UsageError {
+  std::string message;
+};
+
+// The arguments after the program name. --help and --version take effect
+// where they stand, as in GNU programs; "--" ends the options.
+std::variant<Options, UsageError> parse_options(std::span<const char* const> arguments);
+
+// The texts for standard output (--help, --version) and standard error (a
+// usage error: the message and the one-line usage), each ending in a line end.
+std::string help_text();
+std::string version_text();
+std::string usage_error_text(const UsageError& error);
