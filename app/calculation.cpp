@@ -5,12 +5,12 @@
 #include "tune_player.h"
 #include "tunes.h"
 
-void run_calculation(Console& c, const std::string& separator_line) {
+void run_calculation(Console& c, const Cp437Text& separator_line) {
   antenna::AntennaInputs in;
   antenna::AntennaResult out;
 
   c.move_cursor(18, 21);
-  in.frequency_mhz = c.prompt_number("Resonanzfrequenz in MHz   (z.B. 14.2)  ");
+  in.frequency_mhz = c.prompt_number("Resonanzfrequenz in MHz   (z.B. 14.2)  "_cp);
   c.move_cursor(19, 21);
   in.half_waves = c.prompt_number("Antennenlänge in Halbwellen  (z.B. 1)  "_cp);
   if (!antenna::inputs_in_range(in.frequency_mhz, in.half_waves)) {
@@ -24,21 +24,22 @@ void run_calculation(Console& c, const std::string& separator_line) {
   c.write_text("Strahlerlänge ="_cp);
   c.set_colour(15);
   c.write_number(antenna::floor_hundredths(out.radiator_length_m));
-  c.write_line("m");
+  c.write_line("m"_cp);
 
   // A capacitance without a storable inductance and an answer that chooses no
   // core have no result: they are refused at their prompt and asked again.
   c.set_colour(10);
   c.move_cursor(20, 21);
-  in.capacitance_pf = c.prompt_number("Schwingkreiskondensator (25 - 200 pF)  ", [&](float pf) {
+  in.capacitance_pf = c.prompt_number("Schwingkreiskondensator (25 - 200 pF)  "_cp, [&](float pf) {
     return antenna::inductance_storable(pf, in.frequency_mhz);
   });
 
+  // The model's texts are ASCII, which CP437 shares byte for byte.
   c.set_colour(15);
   c.move_cursor(23, 8);
-  c.write_line(antenna::kLegendLine1);
+  c.write_line(Cp437Text(antenna::kLegendLine1));
   c.move_cursor(24, 8);
-  c.write_text(antenna::kLegendLine2);
+  c.write_text(Cp437Text(antenna::kLegendLine2));
 
   c.set_colour(12);
   c.move_cursor(22, 21);
@@ -46,7 +47,7 @@ void run_calculation(Console& c, const std::string& separator_line) {
       c.prompt_text("Wählen sie einen Ringkerntyp (1 - 10)  "_cp,
                     [](std::string_view answer) { return antenna::chooses_core(answer); });
   const antenna::CoreType& core = *antenna::find_core(in.core_answer);
-  const std::string_view core_name = core.display_name;
+  const Cp437Text core_name(core.display_name);
   const float al_value = core.al_value;
 
   out.inductance_uh = antenna::tank_inductance(in.capacitance_pf, in.frequency_mhz);
@@ -57,21 +58,21 @@ void run_calculation(Console& c, const std::string& separator_line) {
 
   c.set_colour(14);
   c.move_cursor(19, 3);
-  c.write_text("- Die Schwingkreisspule");
+  c.write_text("- Die Schwingkreisspule"_cp);
   c.set_colour(15);
-  c.write_text(" 'Ls'");
+  c.write_text(" 'Ls'"_cp);
   c.set_colour(12);
-  c.write_text(" hat bei");
+  c.write_text(" hat bei"_cp);
   c.set_colour(15);
   c.write_number(in.frequency_mhz);
   c.set_colour(12);
-  c.write_text("MHz auf einem ");
+  c.write_text("MHz auf einem "_cp);
   c.set_colour(15);
   c.write_text(core_name);
   c.set_colour(12);
-  c.write_line(" Ringkern");
+  c.write_line(" Ringkern"_cp);
 
-  c.write_text("    gewickelt,");
+  c.write_text("    gewickelt,"_cp);
   c.set_colour(15);
   c.write_number(antenna::floor(out.turns));
   c.set_colour(12);
@@ -79,44 +80,44 @@ void run_calculation(Console& c, const std::string& separator_line) {
   c.set_colour(15);
   c.write_number(antenna::floor_hundredths(out.inductance_uh));
   c.set_colour(12);
-  c.write_line("uH.");
+  c.write_line("uH."_cp);
 
-  c.write_text("  - Ein ");
+  c.write_text("  - Ein "_cp);
   c.set_colour(15);
   c.write_text(core_name);
   c.set_colour(12);
-  c.write_text(" HF-Ringkern hat einen AL-Wert von");
+  c.write_text(" HF-Ringkern hat einen AL-Wert von"_cp);
   c.set_colour(15);
-  c.write_number(al_value, true);
+  c.write_number_line(al_value);
 
   c.set_colour(14);
-  c.write_text("  - Der Schwingkreiskondensators ");
+  c.write_text("  - Der Schwingkreiskondensators "_cp);
   c.set_colour(15);
-  c.write_text("'C'");
+  c.write_text("'C'"_cp);
   c.set_colour(12);
   c.write_text(" hat eine Kapazität von"_cp);
   c.set_colour(15);
   c.write_number(in.capacitance_pf);
   c.set_colour(12);
-  c.write_line("pF.");
+  c.write_line("pF."_cp);
 
   c.set_colour(13);
-  c.write_text("  - Die Koppelspule ");
+  c.write_text("  - Die Koppelspule "_cp);
   c.set_colour(15);
-  c.write_text("'Lk'");
+  c.write_text("'Lk'"_cp);
   c.set_colour(12);
-  c.write_text(" wird durch testen ermittelt und hat ");
+  c.write_text(" wird durch testen ermittelt und hat "_cp);
   c.set_colour(15);
-  c.write_text("1-4");
+  c.write_text("1-4"_cp);
   c.set_colour(12);
-  c.write_line(" Windungen.");
+  c.write_line(" Windungen."_cp);
 
   c.write_text(repeat_char(80, 32));
   c.play_tune(TUNE_RESULT);
 
   c.move_cursor(25, 26);
   c.set_colour(16, 7);
-  c.write_text(" Noch eine Berechnung (J/N) ? ");
+  c.write_text(" Noch eine Berechnung (J/N) ? "_cp);
   for (;;) {
     const std::string key = c.poll_key();
     if (text_equals(key, "j") || text_equals(key, "J")) {

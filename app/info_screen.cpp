@@ -3,14 +3,14 @@
 #include "tune_player.h"
 #include "tunes.h"
 
-void show_info_screen(Console& c, const std::string& separator_line) {
+void show_info_screen(Console& c, const Cp437Text& separator_line) {
   c.clear_screen();
   c.set_colour(9);
-  c.write_line("");
+  c.write_line(""_cp);
   c.write_line(separator_line);
   c.set_colour(15);
-  c.write_line("");
-  c.write_text("-");
+  c.write_line(""_cp);
+  c.write_text("-"_cp);
   c.set_colour(12);
   c.write_text(" Die Ravudivuenne"_cp);
   c.set_colour(15);
@@ -42,7 +42,7 @@ void show_info_screen(Console& c, const std::string& separator_line) {
   c.write_line(
       "  zubauen. Schädlich ist es sicher auch nicht, wenn ein Lambda/4-Radial am Tran-"_cp);
   c.write_line("  ceivergehäuse angeschlossen wird."_cp);
-  c.write_line("");
+  c.write_line(""_cp);
   c.set_colour(9);
   c.write_text(separator_line);
   c.play_tune(TUNE_INFO);

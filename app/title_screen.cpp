@@ -2,17 +2,16 @@
 #include "screens.h"
 
 namespace {
-constexpr std::string_view kReferenceLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
-constexpr std::string_view kAuthorLine =
-    "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
+constexpr Cp437Text kReferenceLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
+constexpr Cp437Text kAuthorLine = "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
 static_assert(kReferenceLine.size() == 36 && kAuthorLine.size() == 54);
 }  // namespace
 
-std::string make_separator_line() {
+Cp437Text make_separator_line() {
   return repeat_char(80, 35);
 }
 
-void show_title_screen(Console& c, const std::string& separator_line) {
+void show_title_screen(Console& c, const Cp437Text& separator_line) {
   c.set_colour(9, 0);
   c.clear_screen();
   c.write_line(separator_line);
