@@ -39,22 +39,36 @@ class Console final : public PromptPort {
   Console& operator=(const Console&) = delete;
 
   // Text screen. Texts are CP437 ("…"_cp); a plain literal does not compile.
-  void set_colour(int foreground) { screen_.set_colour(foreground); }
-  void set_colour(int foreground, int background) { screen_.set_colour(foreground, background); }
+  // The writes return the console, so that a row of a picture reads as one chain.
+  Console& set_colour(int foreground) {
+    screen_.set_colour(foreground);
+    return *this;
+  }
+  Console& set_colour(int foreground, int background) {
+    screen_.set_colour(foreground, background);
+    return *this;
+  }
   void clear_screen() { screen_.clear_screen(); }
   void move_cursor(int row, int column) { screen_.move_cursor(row, column); }
-  void write_text(const Cp437Text& text) { screen_.write_text(text); }
-  void write_line(const Cp437Text& text) { screen_.write_line(text); }
-  // The colour, then the text: a row of a picture reads as one line per colour.
-  void write_text(int foreground, const Cp437Text& text) {
-    screen_.set_colour(foreground);
+  Console& write_text(const Cp437Text& text) {
     screen_.write_text(text);
+    return *this;
   }
-  void write_line(int foreground, const Cp437Text& text) {
-    screen_.set_colour(foreground);
+  Console& write_line(const Cp437Text& text) {
     screen_.write_line(text);
+    return *this;
   }
-  void pad_to_column(int n) { screen_.pad_to_column(n); }
+  // set_colour, then the write.
+  Console& write_text(int foreground, const Cp437Text& text) {
+    return set_colour(foreground).write_text(text);
+  }
+  Console& write_line(int foreground, const Cp437Text& text) {
+    return set_colour(foreground).write_line(text);
+  }
+  Console& pad_to_column(int n) {
+    screen_.pad_to_column(n);
+    return *this;
+  }
   // The text of the number and one blank; the second one adds a line end.
   void write_number(float value);
   void write_number_line(float value);
