@@ -3,7 +3,7 @@
 # otherwise names the ones that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev
           pulseaudio pulseaudio-utils console-data)
 if [ "${1:-}" = "--with-fuzz" ]; then
   packages+=(clang libclang-rt-14-dev clang-tidy)
