@@ -6,12 +6,12 @@
 #include "tune_player.h"
 #include "tunes.h"
 
-void run_calculation(Console& c, const std::string& separator_line) {
+void run_calculation(Console& c, const Cp437Text& separator_line) {
   antenna::AntennaInputs in;
   antenna::AntennaResult out;
 
   c.move_cursor(18, 21);
-  in.frequency_mhz = c.prompt_number("Resonanzfrequenz in MHz   (z.B. 14.2)  ");
+  in.frequency_mhz = c.prompt_number("Resonanzfrequenz in MHz   (z.B. 14.2)  "_cp);
   c.move_cursor(19, 21);
   in.half_waves = c.prompt_number("Antennenlänge in Halbwellen  (z.B. 1)  "_cp);
   if (!antenna::inputs_in_range(in.frequency_mhz, in.half_waves)) {
@@ -26,15 +26,16 @@ void run_calculation(Console& c, const std::string& separator_line) {
   // core have no result: they are refused at their prompt and asked again.
   c.set_colour(10);
   c.move_cursor(20, 21);
-  in.capacitance_pf = c.prompt_number("Schwingkreiskondensator (25 - 200 pF)  ", [&](float pf) {
+  in.capacitance_pf = c.prompt_number("Schwingkreiskondensator (25 - 200 pF)  "_cp, [&](float pf) {
     return antenna::inductance_storable(pf, in.frequency_mhz);
   });
 
+  // The model's texts are ASCII, which CP437 shares byte for byte.
   c.set_colour(15);
   c.move_cursor(23, 8);
-  c.write_line(antenna::kLegendLine1);
+  c.write_line(Cp437Text(antenna::kLegendLine1));
   c.move_cursor(24, 8);
-  c.write_text(antenna::kLegendLine2);
+  c.write_text(Cp437Text(antenna::kLegendLine2));
 
   c.set_colour(12);
   c.move_cursor(22, 21);
@@ -52,7 +53,7 @@ void run_calculation(Console& c, const std::string& separator_line) {
 
   c.move_cursor(25, 26);
   c.set_colour(16, 7);
-  c.write_text(" Noch eine Berechnung (J/N) ? ");
+  c.write_text(" Noch eine Berechnung (J/N) ? "_cp);
   for (;;) {
     const std::string key = c.poll_key();
     if (text_equals(key, "j") || text_equals(key, "J")) {

@@ -3,7 +3,7 @@
 
 void main_loop(Console& c) {
   for (;;) {
-    const std::string separator_line = make_separator_line();
+    const Cp437Text separator_line = make_separator_line();
     show_title_screen(c, separator_line);
     switch (read_menu_choice(c)) {
       case 1:

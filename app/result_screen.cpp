@@ -9,12 +9,13 @@ void write_radiator_length(TextScreen& s, float radiator_length_m) {
   s.write_text("Strahlerlänge ="_cp);
   s.set_colour(15);
   write_number(s, antenna::floor_hundredths(radiator_length_m));
-  s.write_line("m");
+  s.write_line("m"_cp);
 }
 
 void write_result_lines(TextScreen& s, const antenna::AntennaInputs& in,
                         const antenna::AntennaResult& out, const antenna::CoreType& core) {
-  const std::string_view core_name = core.display_name;
+  // The core names are ASCII, which CP437 shares byte for byte.
+  const Cp437Text core_name(core.display_name);
   const float al_value = core.al_value;
 
   s.move_cursor(18, 1);
@@ -22,21 +23,21 @@ void write_result_lines(TextScreen& s, const antenna::AntennaInputs& in,
 
   s.set_colour(14);
   s.move_cursor(19, 3);
-  s.write_text("- Die Schwingkreisspule");
+  s.write_text("- Die Schwingkreisspule"_cp);
   s.set_colour(15);
-  s.write_text(" 'Ls'");
+  s.write_text(" 'Ls'"_cp);
   s.set_colour(12);
-  s.write_text(" hat bei");
+  s.write_text(" hat bei"_cp);
   s.set_colour(15);
   write_number(s, in.frequency_mhz);
   s.set_colour(12);
-  s.write_text("MHz auf einem ");
+  s.write_text("MHz auf einem "_cp);
   s.set_colour(15);
   s.write_text(core_name);
   s.set_colour(12);
-  s.write_line(" Ringkern");
+  s.write_line(" Ringkern"_cp);
 
-  s.write_text("    gewickelt,");
+  s.write_text("    gewickelt,"_cp);
   s.set_colour(15);
   write_number(s, antenna::floor(out.turns));
   s.set_colour(12);
@@ -44,35 +45,35 @@ void write_result_lines(TextScreen& s, const antenna::AntennaInputs& in,
   s.set_colour(15);
   write_number(s, antenna::floor_hundredths(out.inductance_uh));
   s.set_colour(12);
-  s.write_line("uH.");
+  s.write_line("uH."_cp);
 
-  s.write_text("  - Ein ");
+  s.write_text("  - Ein "_cp);
   s.set_colour(15);
   s.write_text(core_name);
   s.set_colour(12);
-  s.write_text(" HF-Ringkern hat einen AL-Wert von");
+  s.write_text(" HF-Ringkern hat einen AL-Wert von"_cp);
   s.set_colour(15);
   write_number(s, al_value, true);
 
   s.set_colour(14);
-  s.write_text("  - Der Schwingkreiskondensators ");
+  s.write_text("  - Der Schwingkreiskondensators "_cp);
   s.set_colour(15);
-  s.write_text("'C'");
+  s.write_text("'C'"_cp);
   s.set_colour(12);
   s.write_text(" hat eine Kapazität von"_cp);
   s.set_colour(15);
   write_number(s, in.capacitance_pf);
   s.set_colour(12);
-  s.write_line("pF.");
+  s.write_line("pF."_cp);
 
   s.set_colour(13);
-  s.write_text("  - Die Koppelspule ");
+  s.write_text("  - Die Koppelspule "_cp);
   s.set_colour(15);
-  s.write_text("'Lk'");
+  s.write_text("'Lk'"_cp);
   s.set_colour(12);
-  s.write_text(" wird durch testen ermittelt und hat ");
+  s.write_text(" wird durch testen ermittelt und hat "_cp);
   s.set_colour(15);
-  s.write_text("1-4");
+  s.write_text("1-4"_cp);
   s.set_colour(12);
-  s.write_line(" Windungen.");
+  s.write_line(" Windungen."_cp);
 }

@@ -2,126 +2,53 @@
 #include "screens.h"
 
 namespace {
-constexpr std::string_view kReferenceLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
-constexpr std::string_view kAuthorLine =
-    "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
+constexpr Cp437Text kReferenceLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
+constexpr Cp437Text kAuthorLine = "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
 static_assert(kReferenceLine.size() == 36 && kAuthorLine.size() == 54);
 }  // namespace
 
-std::string make_separator_line() {
+Cp437Text make_separator_line() {
   return repeat_char(80, 35);
 }
 
-void show_title_screen(Console& c, const std::string& separator_line) {
+void show_title_screen(Console& c, const Cp437Text& separator_line) {
   c.set_colour(9, 0);
   c.clear_screen();
   c.write_line(separator_line);
-  c.set_colour(12);
   c.write_line(
-      " DIE DROLM-ANTENNE  (EINE INTERESSANTE ANTENNE FÜR OUTDOOR- UND QRP-AKTIVISTEN)"_cp);
-  c.set_colour(15);
-  c.pad_to_column(23);
-  c.write_line(kReferenceLine);
-  c.set_colour(9);
-  c.write_text(separator_line);
-  c.pad_to_column(14);
-  c.set_colour(10);
-  c.write_line(kAuthorLine);
+      12, " DIE DROLM-ANTENNE  (EINE INTERESSANTE ANTENNE FÜR OUTDOOR- UND QRP-AKTIVISTEN)"_cp);
+  c.set_colour(15).pad_to_column(23).write_line(kReferenceLine);
+  // The separator fills row 4: the pad goes on with row 5.
+  c.write_text(9, separator_line).pad_to_column(14).write_line(10, kAuthorLine);
 
-  // The schematic, rows 8 to 16.
+  // The schematic, rows 8 to 16, one row of the picture to a line or two. The rows
+  // of the box begin with blanks in light red up to its left edge. After the lower
+  // edge the cursor is at column 70, so the pad to column 63 goes on with row 16.
+  const auto left_wall = [&c]() -> Console& {
+    return c.set_colour(12).pad_to_column(56).write_text("║"_cp);
+  };
   c.move_cursor(8, 1);
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("╔════════════╗     "_cp);
-  c.set_colour(15);
-  c.write_line("TRX"_cp);
-
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("║"_cp);
-  c.pad_to_column(68);
-  c.set_colour(15);
-  c.write_text("_"_cp);
-  c.set_colour(12);
-  c.write_text("║"_cp);
-  c.set_colour(15);
-  c.write_line("________"_cp);
-
-  c.set_colour(8);
-  c.write_text("  φ───∞─∞─∞"_cp);
-  c.set_colour(15);
-  c.write_text(repeat_char(44, 196));
-  c.set_colour(8);
-  c.write_text("───┬──┐   ┌"_cp);
-  c.set_colour(15);
-  c.write_line("0__________"_cp);
-
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("║"_cp);
-  c.set_colour(8);
-  c.write_text(" ─┴─ █ | █  "_cp);
-  c.set_colour(12);
-  c.write_text("║"_cp);
-  c.set_colour(15);
-  c.write_line("    50 Ω"_cp);
-
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("║"_cp);
-  c.set_colour(8);
-  c.write_text(" ─┬─"_cp);
-  c.set_colour(14);
-  c.write_text("L"_cp);
-  c.set_colour(8);
-  c.write_text("█ | █"_cp);
-  c.set_colour(13);
-  c.write_text("L "_cp);
-  c.set_colour(12);
-  c.write_text("║"_cp);
-  c.set_colour(15);
-  c.write_line("    Koax"_cp);
-
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("║"_cp);
-  c.set_colour(14);
-  c.write_text(" C"_cp);
-  c.set_colour(8);
-  c.write_text("│ "_cp);
-  c.set_colour(14);
-  c.write_text("s"_cp);
-  c.set_colour(8);
-  c.write_text("█ | █"_cp);
-  c.set_colour(13);
-  c.write_text("k "_cp);
-  c.set_colour(12);
-  c.write_line("║"_cp);
-
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("║"_cp);
-  c.set_colour(8);
-  c.write_text("  └──┴─┬─┘  "_cp);
-  c.set_colour(12);
-  c.write_line("║"_cp);
-
-  c.set_colour(12);
-  c.pad_to_column(56);
-  c.write_text("╚═══════╪════╝"_cp);
-  // The cursor is at column 70: the pad continues on row 16.
-  c.pad_to_column(63);
-  c.write_line("─┴─"_cp);
+  // clang-format off
+  c.set_colour(12).pad_to_column(56).write_text("╔════════════╗     "_cp).write_line(15, "TRX"_cp);
+  left_wall().pad_to_column(68).write_text(15, "_"_cp).write_text(12, "║"_cp)
+      .write_line(15, "________"_cp);
+  c.write_text(8, "  φ───∞─∞─∞"_cp).write_text(15, repeat_char(44, 196))
+      .write_text(8, "───┬──┐   ┌"_cp).write_line(15, "0__________"_cp);
+  left_wall().write_text(8, " ─┴─ █ | █  "_cp).write_text(12, "║"_cp)
+      .write_line(15, "    50 Ω"_cp);
+  left_wall().write_text(8, " ─┬─"_cp).write_text(14, "L"_cp).write_text(8, "█ | █"_cp)
+      .write_text(13, "L "_cp).write_text(12, "║"_cp).write_line(15, "    Koax"_cp);
+  left_wall().write_text(14, " C"_cp).write_text(8, "│ "_cp).write_text(14, "s"_cp)
+      .write_text(8, "█ | █"_cp).write_text(13, "k "_cp).write_line(12, "║"_cp);
+  left_wall().write_text(8, "  └──┴─┬─┘  "_cp).write_line(12, "║"_cp);
+  c.set_colour(12).pad_to_column(56).write_text("╚═══════╪════╝"_cp)
+      .pad_to_column(63).write_line("─┴─"_cp);
+  // clang-format on
 
   // The menu, left of the schematic.
-  c.set_colour(12);
   c.move_cursor(13, 21);
-  c.write_line("1 - Antenne berechnen"_cp);
-  c.set_colour(14);
-  c.pad_to_column(21);
-  c.write_line("2 - Antennen Info's"_cp);
-  c.set_colour(15);
-  c.pad_to_column(21);
-  c.write_line("3 - Programm beenden"_cp);
+  c.write_line(12, "1 - Antenne berechnen"_cp);
+  c.set_colour(14).pad_to_column(21).write_line("2 - Antennen Info's"_cp);
+  c.set_colour(15).pad_to_column(21).write_line("3 - Programm beenden"_cp);
   c.set_colour(10);
 }

@@ -29,15 +29,19 @@ TunePlayer& Console::tunes() {
   return *tunes_;
 }
 
-void Console::write_number(float value, bool line_end) {
-  ::write_number(screen_, value, line_end);
+void Console::write_number(float value) {
+  ::write_number(screen_, value);
 }
 
-float Console::prompt_number(std::string_view prompt, const NumberCheck& accept) {
+void Console::write_number_line(float value) {
+  ::write_number_line(screen_, value);
+}
+
+float Console::prompt_number(const Cp437Text& prompt, const NumberCheck& accept) {
   return ::prompt_number(*this, prompt, accept);
 }
 
-std::string Console::prompt_text(std::string_view prompt, const TextCheck& accept) {
+std::string Console::prompt_text(const Cp437Text& prompt, const TextCheck& accept) {
   return ::prompt_text(*this, prompt, accept);
 }
 

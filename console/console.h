@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cp437.h"
 #include "errors.h"
 #include "prompt.h"
 #include "text_screen.h"
@@ -38,21 +39,44 @@ class Console final : public PromptPort {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Text screen.
-  void set_colour(int foreground) { screen_.set_colour(foreground); }
-  void set_colour(int foreground, int background) { screen_.set_colour(foreground, background); }
+  // Text screen. Texts are CP437 ("…"_cp); a plain literal does not compile.
+  // The writes return the console, so that a row of a picture reads as one chain.
+  Console& set_colour(int foreground) {
+    screen_.set_colour(foreground);
+    return *this;
+  }
+  Console& set_colour(int foreground, int background) {
+    screen_.set_colour(foreground, background);
+    return *this;
+  }
   void clear_screen() { screen_.clear_screen(); }
   void move_cursor(int row, int column) { screen_.move_cursor(row, column); }
-  void write_chars(std::string_view text) { screen_.write_chars(text); }
-  void write_text(std::string_view text) { screen_.write_text(text); }
-  void write_line(std::string_view text) { screen_.write_line(text); }
-  void new_line() { screen_.new_line(); }
-  void pad_to_column(int n) { screen_.pad_to_column(n); }
-  void write_number(float value, bool line_end = false);
+  Console& write_text(const Cp437Text& text) {
+    screen_.write_text(text);
+    return *this;
+  }
+  Console& write_line(const Cp437Text& text) {
+    screen_.write_line(text);
+    return *this;
+  }
+  // set_colour, then the write.
+  Console& write_text(int foreground, const Cp437Text& text) {
+    return set_colour(foreground).write_text(text);
+  }
+  Console& write_line(int foreground, const Cp437Text& text) {
+    return set_colour(foreground).write_line(text);
+  }
+  Console& pad_to_column(int n) {
+    screen_.pad_to_column(n);
+    return *this;
+  }
+  // The text of the number and one blank; the second one adds a line end.
+  void write_number(float value);
+  void write_number_line(float value);
 
   // Prompted input.
-  float prompt_number(std::string_view prompt, const NumberCheck& accept = {});
-  std::string prompt_text(std::string_view prompt, const TextCheck& accept = {});
+  float prompt_number(const Cp437Text& prompt, const NumberCheck& accept = {});
+  std::string prompt_text(const Cp437Text& prompt, const TextCheck& accept = {});
 
   // Keys. poll_key never waits; idle() blocks until poll_key has something to
   // give (a queued key, or redirected input), so polling loops use no CPU.

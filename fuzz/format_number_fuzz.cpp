@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t bits = 0;
   std::memcpy(&bits, data, size < sizeof bits ? size : sizeof bits);
   const float value = std::bit_cast<float>(bits);
-  const std::string text = format_number(value);
+  const std::string text(format_number(value));
   if (text.empty() || (text[0] != ' ' && text[0] != '-')) fail("no sign character", value, text);
   if (!std::isfinite(value)) return 0;
   const std::string body = text.substr(1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -15,11 +16,7 @@ class ByteInput {
   virtual bool ready() = 0;
 };
 
-}  // namespace platform
-
-#include <memory>
-
-namespace platform {
 // Standard input (file descriptor 0).
 std::unique_ptr<ByteInput> open_stdin_bytes();
+
 }  // namespace platform

@@ -3,7 +3,7 @@
 # otherwise names the ones that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev
           pulseaudio pulseaudio-utils console-data python3 mandoc groff)
 for option in "$@"; do
   case "$option" in

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cp437_glyphs.h"
 
@@ -103,9 +104,46 @@ struct Encoded {
 }  // namespace detail
 }  // namespace cp437
 
+// Screen text: CP437 bytes, one byte per cell. A literal becomes one through
+// "…"_cp; text made at run time (typed input, the text of a number) is taken
+// as CP437 explicitly. The console writes nothing else, so a plain literal,
+// whose UTF-8 would show two wrong glyphs for each umlaut, does not compile there.
+class Cp437Text {
+ public:
+  constexpr Cp437Text() = default;
+  // Bytes that are CP437 codes already.
+  explicit Cp437Text(std::string cp437_bytes) : owned_(std::move(cp437_bytes)) {}
+  explicit Cp437Text(std::string_view cp437_bytes) : owned_(std::string(cp437_bytes)) {}
+
+  constexpr std::string_view bytes() const { return owned_ ? std::string_view(*owned_) : literal_; }
+  // Read like a string_view (which, as for std::string, must not outlive it).
+  constexpr operator std::string_view() const { return bytes(); }
+  constexpr std::size_t size() const { return bytes().size(); }
+  constexpr bool empty() const { return bytes().empty(); }
+
+  friend constexpr bool operator==(const Cp437Text& a, const Cp437Text& b) {
+    return a.bytes() == b.bytes();
+  }
+  friend constexpr bool operator==(const Cp437Text& a, std::string_view cp437_bytes) {
+    return a.bytes() == cp437_bytes;
+  }
+
+  template <cp437::detail::Utf8Literal S>
+  friend constexpr Cp437Text operator""_cp();
+
+ private:
+  // The bytes of a literal live as long as the program: held, not copied.
+  struct Literal {};
+  constexpr Cp437Text(Literal, std::string_view static_bytes) : literal_(static_bytes) {}
+
+  std::optional<std::string> owned_;
+  std::string_view literal_;
+};
+
 // "Strahlerlänge ="_cp is the CP437 text of the literal. The encoding is a
 // constant (Encoded<S>::bytes), so an unmappable character never compiles.
 template <cp437::detail::Utf8Literal S>
-constexpr std::string_view operator""_cp() {
-  return {cp437::detail::Encoded<S>::bytes.data(), cp437::detail::Encoded<S>::size};
+constexpr Cp437Text operator""_cp() {
+  return {Cp437Text::Literal{},
+          {cp437::detail::Encoded<S>::bytes.data(), cp437::detail::Encoded<S>::size}};
 }

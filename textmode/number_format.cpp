@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -84,15 +85,21 @@ std::string body_text(const Decimal& d) {
 
 }  // namespace
 
-std::string format_number(float value) {
-  if (std::isnan(value)) return " NAN";
+Cp437Text format_number(float value) {
+  if (std::isnan(value)) return " NAN"_cp;
   const std::string sign = std::signbit(value) && value != 0.0f ? "-" : " ";
-  if (std::isinf(value)) return sign + "INF";
-  if (value == 0.0f) return " 0";
-  return sign + body_text(round_to_seven(std::fabs(value)));
+  if (std::isinf(value)) return Cp437Text(sign + "INF");
+  if (value == 0.0f) return " 0"_cp;
+  return Cp437Text(sign + body_text(round_to_seven(std::fabs(value))));
 }
 
-void write_number(TextScreen& screen, float value, bool line_end) {
-  screen.write_text(format_number(value) + " ");
-  if (line_end) screen.new_line();
+void write_number(TextScreen& screen, float value) {
+  std::string text(format_number(value).bytes());
+  text += ' ';
+  screen.write_text(text);
+}
+
+void write_number_line(TextScreen& screen, float value) {
+  write_number(screen, value);
+  screen.new_line();
 }

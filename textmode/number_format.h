@@ -4,13 +4,14 @@
 // exponent form ("1.234568E+07") for very large and very small magnitudes.
 #pragma once
 
-#include <string>
-
+#include "cp437.h"
 #include "text_screen.h"
 
 // A negative zero is " 0". Infinities and NaNs never reach the screen (the
 // dialog refuses what would make them); they give " INF", "-INF" and " NAN".
-std::string format_number(float value);
+Cp437Text format_number(float value);
 
-// The text and one blank, by the fit rule of write_text, then a line end if chosen.
-void write_number(TextScreen& screen, float value, bool line_end = false);
+// The text and one blank, by the fit rule of write_text.
+void write_number(TextScreen& screen, float value);
+// The same, then a line end.
+void write_number_line(TextScreen& screen, float value);

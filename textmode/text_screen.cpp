@@ -125,7 +125,7 @@ std::string TextScreen::colour_dump() const {
   return out;
 }
 
-std::string repeat_char(int count, int code) {
+Cp437Text repeat_char(int count, int code) {
   if (count < 0 || code < 0 || code > 255) invalid_call(errors::at::kRepeatChar);
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
+  return Cp437Text(std::string(static_cast<std::size_t>(count), static_cast<char>(code)));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cp437.h"
 #include "screen_cell.h"
 
 class TextScreen {
@@ -50,7 +51,7 @@ class TextScreen {
   // The screen as 25 lines of UTF-8 glyphs, each ending in '\n'.
   std::string text_dump() const;
   // One letter per cell: foreground 0-15 as a hex digit 0-F, or g-v when it
-  // blinks; then for each row "|" and the background digits. For goldens.
+  // blinks; then for each row "|" and the background digits.
   std::string colour_dump() const;
 
  private:
@@ -69,4 +70,4 @@ class TextScreen {
 };
 
 // count copies of the character with that code. A negative count is run-time error 5.
-std::string repeat_char(int count, int code);
+Cp437Text repeat_char(int count, int code);

@@ -20,6 +20,8 @@
 #include "lifecycle.h"
 #include "recording_speaker.h"
 #include "screens.h"
+#include "timer.h"
+#include "tune.h"
 
 // The script ran out: the program waits for a key nobody types.
 struct ScriptEnded {};
@@ -65,16 +67,17 @@ class AppRun {
   std::vector<std::uint16_t> tones() const {
     std::vector<std::uint16_t> out;
     for (const auto& change : fakes::RecordingSpeaker::changes(*sound_))
-      if (change.divisor != fakes::RecordingSpeaker::kOff && change.divisor != 18)
+      if (change.divisor != fakes::RecordingSpeaker::kOff && change.divisor != kSilenceDivisor)
         out.push_back(change.divisor);
     return out;
   }
   // Every tune ends on the octave-3 C. Counted as queued: a key that stops a
   // tune may come before or after its last note sounds.
   int tunes_played() const {
+    const std::uint16_t last_note = tone_divisor(note_frequency(0, 3));
     std::lock_guard lock(sound_->mutex);
     int count = 0;
-    for (std::uint16_t divisor : sound_->queued) count += divisor == 2281;
+    for (std::uint16_t divisor : sound_->queued) count += divisor == last_note;
     return count;
   }
   FakeDisplay& display() { return display_; }

@@ -2,40 +2,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cp437.h"
 #include "screen_golden.h"
+#include "title_layout.h"
 
+// The layout table's runs as CP437 cells, the credit lines in our wording.
 inline ScreenGolden title_golden() {
-  const std::string hashes(80, '#');
   ScreenGolden g;
-  g.put(1, 1, 9, hashes);
-  g.put(2, 1, 12,
-        " DIE DROLM-ANTENNE  (EINE INTERESSANTE ANTENNE FÜR OUTDOOR- UND QRP-AKTIVISTEN)"_cp);
-  g.put(3, 23, 15, "Endgespeiste Halbwellenantenne, 2026"_cp);
-  g.put(4, 1, 9, hashes);
-  g.put(5, 14, 10, "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp);
-  // The schematic.
-  g.put(8, 56, 12, "╔════════════╗     "_cp).put(8, 75, 15, "TRX");
-  g.put(9, 56, 12, "║"_cp).put(9, 68, 15, "_").put(9, 69, 12, "║"_cp).put(9, 70, 15, "________");
-  g.put(10, 1, 8, "  φ───∞─∞─∞"_cp)
-      .put(10, 12, 15, std::string(44, '\xC4'))
-      .put(10, 56, 8, "───┬──┐   ┌"_cp)
-      .put(10, 67, 15, "0__________");
-  g.put(11, 56, 12, "║"_cp).put(11, 57, 8, " ─┴─ █ | █  "_cp).put(11, 69, 12, "║"_cp);
-  g.put(11, 70, 15, "    50 Ω"_cp);
-  g.put(12, 56, 12, "║"_cp).put(12, 57, 8, " ─┬─"_cp).put(12, 61, 14, "L");
-  g.put(12, 62, 8, "█ | █"_cp).put(12, 67, 13, "L ").put(12, 69, 12, "║"_cp);
-  g.put(12, 70, 15, "    Koax");
-  g.put(13, 56, 12, "║"_cp).put(13, 57, 14, " C").put(13, 59, 8, "│ "_cp).put(13, 61, 14, "s");
-  g.put(13, 62, 8, "█ | █"_cp).put(13, 67, 13, "k ").put(13, 69, 12, "║"_cp);
-  g.put(14, 56, 12, "║"_cp).put(14, 57, 8, "  └──┴─┬─┘  "_cp).put(14, 69, 12, "║"_cp);
-  g.put(15, 56, 12, "╚═══════╪════╝"_cp);
-  g.put(16, 63, 12, "─┴─"_cp);
-  // The menu.
-  g.put(13, 21, 12, "1 - Antenne berechnen");
-  g.put(14, 21, 14, "2 - Antennen Info's");
-  g.put(15, 21, 15, "3 - Programm beenden");
+  for (const layout::Run& run : layout::kTitle) {
+    layout::for_each_cell(run, [&](int row, int column, std::string_view glyph) {
+      const auto code = cp437::from_unicode(layout::code_point(glyph));
+      EXPECT_TRUE(code) << "no CP437 code for " << glyph;
+      g.put(row, column, run.fg, std::string(1, static_cast<char>(code.value_or('?'))));
+    });
+  }
   return g;
 }
 

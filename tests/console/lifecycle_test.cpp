@@ -97,9 +97,9 @@ TEST_F(LifecycleTest, ReportFromRowTwentyFiveScrollsAllRows) {
   run([](Console& c) {
     c.clear_screen();
     c.move_cursor(1, 1);
-    c.write_text("top");
+    c.write_text("top"_cp);
     c.move_cursor(25, 1);
-    c.write_text("bottom");
+    c.write_text("bottom"_cp);
     c.report_fatal_error(5, {0x1A2B, 0x0010});
   });
   // Line end, report, line end, line end, prompt, line end: four scrolls of all 25 rows.
@@ -115,7 +115,7 @@ TEST_F(LifecycleTest, ReportFromRowTwentyFiveScrollsAllRows) {
 TEST_F(LifecycleTest, ReportToRedirectedOutputEndsAtOnce) {
   make(nullptr, /*stdout_terminal=*/false);
   const int code = run([](Console& c) {
-    c.write_text("screen stays");
+    c.write_text("screen stays"_cp);
     c.report_fatal_error(62, {0x1D07, 0x01A6});
   });
   EXPECT_EQ(code, 1);
@@ -148,7 +148,7 @@ TEST_F(LifecycleTest, ResetStopsTheTuneAndLeavesScreenCursorAndKeys) {
   make();
   console->set_colour(13, 2);
   console->move_cursor(7, 9);
-  console->write_text("abc");
+  console->write_text("abc"_cp);
   console->keyboard().push(KeyCode{'1', 2});
   console->tunes().play_tune("L8O5C>C");
   const std::string before = console->screen().text_dump() + console->screen().colour_dump();
@@ -192,7 +192,7 @@ TEST_F(LifecycleTest, BreakWritesUnterbrochenAtTheCursorThenThePrompt) {
   const int code = run([](Console& c) {
     c.clear_screen();
     c.move_cursor(18, 21);
-    c.write_text("Eingabe  14.2");
+    c.write_text("Eingabe  14.2"_cp);
     c.break_program();
   });
   EXPECT_EQ(code, 0);

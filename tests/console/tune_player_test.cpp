@@ -11,6 +11,8 @@
 #include "fake_clock.h"
 #include "recording_speaker.h"
 #include "speaker.h"
+#include "timer.h"
+#include "tune.h"
 #include "tune_player.h"
 #include "tunes.h"
 
@@ -20,10 +22,15 @@ using namespace std::chrono_literals;
 using fakes::RecordingSpeaker;
 using Change = RecordingSpeaker::Change;
 constexpr std::uint16_t kOff = RecordingSpeaker::kOff;
+// The tones of the three tunes: C, E and G of octave 2 and the C above.
+const std::uint16_t kC2 = tone_divisor(note_frequency(0, 2));
+const std::uint16_t kE2 = tone_divisor(note_frequency(4, 2));
+const std::uint16_t kG2 = tone_divisor(note_frequency(7, 2));
+const std::uint16_t kC3 = tone_divisor(note_frequency(0, 3));
 
 // Tick n of a playback that started at `start`: 2048 periods of 1193182 Hz each.
 platform::Clock::time_point tick_time(platform::Clock::time_point start, std::int64_t n) {
-  return start + std::chrono::nanoseconds(n * 2048 * 1'000'000'000LL / 1193182);
+  return start + std::chrono::nanoseconds(n * kTickPeriods * 1'000'000'000LL / kTimerHz);
 }
 
 class TunePlayerTest : public ::testing::Test {
@@ -101,14 +108,14 @@ TEST_F(TunePlayerTest, TheSpeakerGetsTheWholeScheduleWhenTheTuneIsQueued) {
   const auto start = clock_.now();
   auto returned = play_async(TUNE_FAREWELL);
   clock_.next_deadline();  // queued and playing
-  EXPECT_EQ(changes(), (std::vector<Change>{{1, 1, 4554},
-                                            {1, 86, 18},
-                                            {1, 98, 3615},
-                                            {1, 183, 18},
-                                            {1, 195, 3043},
-                                            {1, 280, 18},
-                                            {1, 292, 2281},
-                                            {1, 421, 18},
+  EXPECT_EQ(changes(), (std::vector<Change>{{1, 1, kC2},
+                                            {1, 86, kSilenceDivisor},
+                                            {1, 98, kE2},
+                                            {1, 183, kSilenceDivisor},
+                                            {1, 195, kG2},
+                                            {1, 280, kSilenceDivisor},
+                                            {1, 292, kC3},
+                                            {1, 421, kSilenceDivisor},
                                             {1, 439, kOff}}));
   expect_release_at(returned, start, 0, 279);
 }
@@ -126,8 +133,8 @@ TEST_F(TunePlayerTest, ATuneStartedWhileAnotherSoundsIsQueuedBehindIt) {
   const auto c = changes();
   ASSERT_EQ(c.size(), 13u);
   EXPECT_EQ(log_->playbacks, 1);
-  EXPECT_EQ(c[3], (Change{1, 227, 18}));
-  EXPECT_EQ(c[4], (Change{1, 245, 4554}));
+  EXPECT_EQ(c[3], (Change{1, 227, kSilenceDivisor}));
+  EXPECT_EQ(c[4], (Change{1, 245, kC2}));
   EXPECT_EQ(c.back(), (Change{1, 683, kOff}));
 }
 
@@ -147,7 +154,7 @@ TEST_F(TunePlayerTest, StopTuneSilencesAtOnceAndTheNextTuneStartsFromNothing) {
   auto again = play_async(TUNE_INFO);
   expect_release_at(again, restart, 0, 85);
   EXPECT_EQ(log_->playbacks, 2);
-  EXPECT_EQ(changes()[6], (Change{2, 1, 4554}));
+  EXPECT_EQ(changes()[6], (Change{2, 1, kC2}));
   // Stopping an idle player touches nothing.
   EXPECT_EQ(85 + run_to_end(), 245);
   player_->stop_tune();
@@ -219,10 +226,10 @@ TEST(TunePlayerInstant, PlaysTunesThroughWithoutWaiting) {
   player.play_tune(TUNE_INFO);
   std::vector<std::uint16_t> tones;
   for (const Change& c : RecordingSpeaker::changes(*log)) {
-    if (c.divisor != kOff && c.divisor != 18) tones.push_back(c.divisor);
+    if (c.divisor != kOff && c.divisor != kSilenceDivisor) tones.push_back(c.divisor);
   }
   // However far each one got before the next, every tone was handed over in order.
-  EXPECT_EQ(tones, (std::vector<std::uint16_t>{3615, 2281, 4554, 3615, 3043, 2281, 4554, 2281}));
+  EXPECT_EQ(tones, (std::vector<std::uint16_t>{kE2, kC3, kC2, kE2, kG2, kC3, kC2, kC3}));
 }
 
 // On the steady clock: the caller is held for the release time, never less

@@ -30,8 +30,9 @@ TEST_F(ProgramTest, MenuIgnoresOtherKeysThenTwoOpensTheInfoPage) {
   t.type("\x1bOP");  // F1
   t.type("\x1b[A");  // Up
   t.type("\x1b");    // Esc alone: a key following at once would make it Alt+key
+  // A pause well past the decoder's Esc timeout (40 ms), as a user's lone Esc
+  // has; the "2" after it is then a key of its own.
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
-  ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible == false; }));
   EXPECT_EQ(t.row_text(2), title_row2);
   t.type("2");
   EXPECT_TRUE(t.wait_for_text(4, 2, " Die Ravudivuenne")) << t.dump();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -58,16 +58,16 @@ TEST(KeyboardQueue, WaitForPressIgnoresKeysTypedBefore) {
   KeyboardQueue q;
   q.push({'x', 45});  // typed before the wait
   const auto mark = q.presses();
-  std::atomic<bool> done{false};
-  std::thread waiter([&] {
-    q.wait_press_after(mark);
-    done = true;
+  // The hook runs each time the wait finds nothing: the key typed before does
+  // not end it, and a lone Shift, which queues nothing, does.
+  int starved = 0;
+  q.set_starved_hook([&] {
+    ++starved;
+    q.press();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_FALSE(done);
-  q.press();  // a lone Shift ends it and queues nothing
-  waiter.join();
-  EXPECT_TRUE(done);
+  q.wait_press_after(mark);
+  EXPECT_EQ(starved, 1);
+  EXPECT_EQ(q.presses(), mark + 1);
   EXPECT_EQ(q.take(), (KeyCode{'x', 45}));
   EXPECT_FALSE(q.take());
 }

@@ -155,10 +155,10 @@ TEST_F(LineEditorTest, RefusedKeysBeepAndIgnoredKeysDoNot) {
       {30, 7},
       {31, 12},
       extended(16),  // Alt+Q
-      extended(30),
-      /* Alt+A */ extended(50),
-      /* Alt+M */ extended(scan::kAlt1),
-      extended(scan::kAlt1 + 9),
+      extended(30),  // Alt+A
+      extended(50),  // Alt+M
+      extended(scan::kAlt1),
+      extended(scan::kAlt1 + 9),  // Alt+0
       extended(scan::kAltMinus),
       extended(scan::kAltEquals),
       extended(scan::kShiftF1),

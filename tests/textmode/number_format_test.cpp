@@ -203,7 +203,7 @@ TEST(FormatNumberOracle, SweepOverFloatBitPatterns) {
   int failures = 0;
   for (std::uint32_t bits : sample_bits()) {
     if ((bits & 0x7F800000u) == 0x7F800000u) continue;  // not finite
-    const std::string text = format_number(from_bits(bits));
+    const std::string text(format_number(from_bits(bits)));
     ++compared;
     if (text.size() > 13) ADD_FAILURE() << text << " is longer than sign and 12 characters";
     const std::string expected = expected_text(bits);
@@ -243,7 +243,7 @@ TEST_F(WriteNumber, WritesTheTextAndOneBlankInTheCurrentColours) {
 
 TEST_F(WriteNumber, LineEndFollowsTheBlank) {
   screen_.move_cursor(21, 50);
-  write_number(screen_, 48, true);
+  write_number_line(screen_, 48);
   EXPECT_EQ(row_text(21, 50, 53), " 48 ");
   EXPECT_EQ(screen_.row(), 22);
   EXPECT_EQ(screen_.column(), 1);
@@ -269,8 +269,11 @@ TEST_F(WriteNumber, FitRule) {
   for (const auto& c : cases) {
     TextScreen screen;
     screen.move_cursor(5, c.column);
-    write_number(screen, c.value, c.line_end);
-    const std::string text = format_number(c.value) + " ";
+    if (c.line_end)
+      write_number_line(screen, c.value);
+    else
+      write_number(screen, c.value);
+    const std::string text = std::string(format_number(c.value)) + " ";
     std::string seen;
     for (std::size_t i = 0; i < text.size(); ++i)
       seen +=
