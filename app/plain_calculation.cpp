@@ -62,7 +62,7 @@ std::optional<std::string> as_typed(std::string_view entered) {
 
 // The text of a float as the screen writes it, without the sign blank.
 std::string number_text(float value) {
-  std::string text = format_number(value);
+  std::string text(format_number(value));
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return text;
 }

@@ -53,7 +53,7 @@ void write_result_lines(TextScreen& s, const antenna::AntennaInputs& in,
   s.set_colour(12);
   s.write_text(" HF-Ringkern hat einen AL-Wert von"_cp);
   s.set_colour(15);
-  write_number(s, al_value, true);
+  write_number_line(s, al_value);
 
   s.set_colour(14);
   s.write_text("  - Der Schwingkreiskondensators "_cp);

@@ -63,7 +63,7 @@ std::string expected_lines(float f, float n, float c, std::string_view core, flo
   const float length = oracle::radiator_length(f, n);
   const float inductance = oracle::tank_inductance(c, f);
   const float turns = oracle::coil_turns(inductance, al);
-  const auto number = [](float x) { return format_number(x) + " "; };
+  const auto number = [](float x) { return std::string(format_number(x)) + " "; };
   std::string trimmed_al = number(al);
   trimmed_al.pop_back();  // the blank behind the AL value ends the row
   return "Strahlerlänge =" + number(oracle::floor_hundredths(length)) + "m\n" +
