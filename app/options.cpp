@@ -33,6 +33,7 @@ std::string quoted(std::string_view argument) {
 std::variant<const OptionSpec*, UsageError> find_long(std::string_view name,
                                                       std::string_view argument) {
   std::vector<const OptionSpec*> begun;
+  if (name.empty()) return UsageError{"unbekannte Option " + quoted(argument)};
   for (const OptionSpec& option : kOptions) {
     if (option.long_name == name) return &option;
     if (option.long_name.starts_with(name)) begun.push_back(&option);

@@ -74,6 +74,7 @@ TEST(Options, MistakesAreNamed) {
       {{"extra"}, "überzähliges Argument „extra“"},
       {{"-"}, "überzähliges Argument „-“"},
       {{"--help=yes"}, "Option „--help“ nimmt keinen Wert mit „=“ an"},
+      {{"--=plain"}, "unbekannte Option „--=plain“"},
       {{"--plain"}, "Option „--plain“ braucht vier Werte: FREQUENZ HALBWELLEN KAPAZITÄT KERN"},
       {{"--plain", "14.2", "1", "100"},
        "Option „--plain“ braucht vier Werte: FREQUENZ HALBWELLEN KAPAZITÄT KERN"},
