@@ -4,6 +4,10 @@
 // modifiers, the Linux console's F1-F5, the rxvt modifier finals and the kitty
 // keyboard protocol. Anything else is dropped whole.
 //
+// The byte state machine only splits a sequence into its introducer,
+// parameters and final byte; a handler per final byte gives it its meaning,
+// and what each key is on the PC lives in the tables of pc_keys.h.
+//
 // A lone ESC byte is ambiguous: the Esc key, or the start of a sequence that
 // has not fully arrived. It stays pending until kEscTimeout passes without a
 // further byte; then it is the Esc key. Every other unfinished sequence is
@@ -82,8 +86,8 @@ class KeyDecoder {
   void esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
   void utf8_lead(std::uint8_t byte, bool alt, std::vector<Decoded>& out);
   void flush(std::vector<Decoded>& out);
-  void finish_csi(std::uint8_t final_byte, std::vector<Decoded>& out);
-  void finish_ss3(std::uint8_t final_byte, std::vector<Decoded>& out);
+  // Splits the held sequence into its parameters and dispatches on the final byte.
+  void finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& out);
   void character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out);
   void enter(State state);
 
