@@ -105,6 +105,7 @@ void Console::wait_key() {
 
 void Console::play_tune(std::string_view tune) {
   flush();
+  keyboard_->pause_point();  // a tune's start is where a Pause key takes hold
   tunes_->play_tune(tune);
 }
 

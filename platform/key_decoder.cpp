@@ -68,11 +68,18 @@ class Output {
  public:
   Output(CharMapper to_cp437, std::vector<Decoded>& out) : to_cp437_(to_cp437), out_(out) {}
 
+  // A key without a PC code still ends a wait.
   void key(Code code) {
-    if (code.valid) out_.push_back(KeyEvent{KeyEvent::Kind::kKey, code.ch, code.scan});
+    if (code.valid) {
+      out_.push_back(KeyEvent{KeyEvent::Kind::kKey, code.ch, code.scan});
+    } else {
+      unmapped();
+    }
   }
   void key(Named named, unsigned mods) { key(pc::pick(named, mods)); }
   void modifier() { out_.push_back(KeyEvent{KeyEvent::Kind::kModifier, 0, 0}); }
+  void unmapped() { out_.push_back(KeyEvent{KeyEvent::Kind::kUnmapped, 0, 0}); }
+  void pause() { out_.push_back(KeyEvent{KeyEvent::Kind::kPause, 0, 0}); }
   void bell() { out_.push_back(Bell{}); }
 
   // A typed character. The glyphs of the control codes are refused too: typed,
@@ -101,7 +108,8 @@ struct Sequence {
   std::uint8_t intro;  // '[' or 'O'
   Params params;
   std::uint8_t final_byte;
-  bool alt;  // an ESC before it
+  bool alt;         // an ESC before it
+  bool kitty_keys;  // the terminal speaks the kitty keyboard protocol
 
   // The field that carries the modifiers: the second, except in the old SS3
   // form that sends the modifier alone (ESC O 5 P).
@@ -130,7 +138,23 @@ void letter_key(const Sequence& s, Output& out) {
 
 // CSI n [;m] ~, and rxvt's finals that carry the modifiers: $ Shift, ^ Ctrl,
 // @ Ctrl+Shift.
+void kitty_key(const Sequence& s, Output& out);
+
+// xterm's modifyOtherKeys and tmux's extended keys: CSI 27 ; m ; code ~, a
+// character key with modifiers, read as kitty's CSI code ; m u.
+void other_key(const Sequence& s, Output& out) {
+  Sequence as_kitty = s;
+  as_kitty.params.value[0][0] = s.params.get(2, 0, 0);
+  as_kitty.params.subfields[0] = 1;
+  as_kitty.params.fields = 2;
+  kitty_key(as_kitty, out);
+}
+
 void tilde_key(const Sequence& s, Output& out) {
+  if (s.final_byte == '~' && s.params.get(0, 0, 0) == 27 && s.params.fields == 3) {
+    other_key(s, out);
+    return;
+  }
   std::optional<unsigned> mods = read_modifiers(s);
   if (!mods) return;
   if (s.final_byte == '$') *mods |= kShift;
@@ -138,7 +162,33 @@ void tilde_key(const Sequence& s, Output& out) {
   if (s.final_byte == '@') *mods |= kCtrl | kShift;
   if (std::optional<pc::KeyForm> form = pc::tilde_form(s.params.get(0, 0, Params::kAbsent))) {
     out.key(form->key, *mods | form->implied);
+  } else {
+    out.unmapped();  // F13 and up, Menu and the like
   }
+}
+
+// st with the keypad in normal mode: CSI 4 h Insert, CSI P Delete, and their
+// Shift and Ctrl forms (pc_keys.h).
+void editing_key(const Sequence& s, Output& out) {
+  if (s.params.fields != 1) return;
+  if (std::optional<pc::KeyForm> form = pc::editing_form(s.final_byte, s.params.get(0, 0, 0))) {
+    out.key(form->key, form->implied | (s.alt ? kAlt : 0));
+  }
+}
+
+// CSI P is F1 in the kitty protocol and st's Delete elsewhere; with parameters
+// it is always F1.
+void p_key(const Sequence& s, Output& out) {
+  if (!s.kitty_keys && s.params.fields == 1 && s.params.get(0, 0, 0) == 0) {
+    editing_key(s, out);
+  } else {
+    letter_key(s, out);
+  }
+}
+
+// The keypad's 5 with Num Lock off (CSI E, CSI G, SS3 E): a key without a PC code.
+void begin_key(const Sequence& s, Output& out) {
+  if (read_modifiers(s)) out.unmapped();
 }
 
 // CSI Z: Shift+Tab.
@@ -151,7 +201,7 @@ void back_tab(const Sequence& s, Output& out) {
 void rxvt_arrow(const Sequence& s, Output& out) {
   if (s.params.fields != 1 || s.params.get(0, 0, Params::kAbsent) != Params::kAbsent) return;
   const auto key = static_cast<Named>(pc::kUp + (s.final_byte - 'a'));
-  out.key(key, s.intro == '[' ? kShift : kCtrl);
+  out.key(key, (s.intro == '[' ? kShift : kCtrl) | (s.alt ? kAlt : 0));
 }
 
 // SS3 M: keypad Enter in application mode.
@@ -162,9 +212,12 @@ void keypad_enter(const Sequence& s, Output& out) {
 // SS3 with a keypad final: the keypad's character in application mode.
 void keypad_key(const Sequence& s, Output& out) {
   const std::optional<unsigned> mods = read_modifiers(s);
-  if (!mods || (*mods & (kCtrl | kAlt))) return;
-  if (const pc::KeypadKey* k = pc::keypad_by_ss3(s.final_byte)) {
+  if (!mods) return;
+  const pc::KeypadKey* k = pc::keypad_by_ss3(s.final_byte);
+  if (k && !(*mods & (kCtrl | kAlt))) {
     out.key(pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
+  } else {
+    out.unmapped();
   }
 }
 
@@ -174,9 +227,13 @@ bool kitty_function_key(std::uint32_t code, unsigned mods, Output& out) {
   if (pc::is_kitty_modifier(code)) {
     out.modifier();
   } else if (code == pc::kKittyPause) {
-    if (mods & kCtrl) out.key(pc::chr(0, 0));  // Ctrl+Break
+    if (mods & kCtrl) {
+      out.key(pc::chr(0, 0));  // Ctrl+Break
+    } else {
+      out.pause();
+    }
   } else if (code == pc::kKittyPrintScreen) {
-    if (mods & kCtrl) out.key(pc::ext(scan::kCtrlPrtSc));
+    out.key((mods & kCtrl) ? pc::ext(scan::kCtrlPrtSc) : pc::kNone);
   } else if (std::optional<Named> key = pc::kitty_named(code)) {
     out.key(*key, mods);
   } else {
@@ -222,10 +279,12 @@ void kitty_character(const Sequence& s, unsigned mods, Output& out) {
   }
   if (code == 0) return;
   if (mods & (kCtrl | kAlt)) {
-    if ((mods & kCtrl) && (mods & kAlt)) return;
     const std::uint32_t ascii = code < 0x80 ? code : (base < 0x80 ? base : Params::kAbsent);
-    if (ascii == Params::kAbsent) return;
-    out.key((mods & kAlt) ? pc::alt_code(ascii) : pc::ctrl_code(ascii));
+    if (((mods & kCtrl) && (mods & kAlt)) || ascii == Params::kAbsent) {
+      out.unmapped();  // Ctrl+Alt chords, and keys off the US layout
+    } else {
+      out.key((mods & kAlt) ? pc::alt_code(ascii) : pc::ctrl_code(ascii));
+    }
     return;
   }
   char32_t c = code;
@@ -250,13 +309,17 @@ void kitty_key(const Sequence& s, Output& out) {
     const KittyText text{s.params};
     if (text.present()) {
       text.put(k->scan, out);
-    } else if (!(*mods & (kCtrl | kAlt))) {
-      out.key(pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
+    } else {
+      out.key((*mods & (kCtrl | kAlt)) ? pc::kNone
+                                       : pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
     }
     return;
   }
-  if (code >= pc::kPrivateUseFirst && code <= pc::kPrivateUseLast) return;  // media keys and more
   if (code > pc::kLastCodePoint) return;
+  if (code >= pc::kPrivateUseFirst && code <= pc::kPrivateUseLast) {
+    out.unmapped();  // media keys, F13 and up, Menu, keypad Begin
+    return;
+  }
   kitty_character(s, *mods, out);
 }
 
@@ -267,16 +330,24 @@ struct FinalHandler {
 };
 
 constexpr FinalHandler csi_handlers[] = {
-    {'A', letter_key}, {'B', letter_key}, {'C', letter_key}, {'D', letter_key}, {'H', letter_key},
-    {'F', letter_key}, {'P', letter_key}, {'Q', letter_key}, {'R', letter_key}, {'S', letter_key},
-    {'Z', back_tab},   {'~', tilde_key},  {'$', tilde_key},  {'^', tilde_key},  {'@', tilde_key},
-    {'u', kitty_key},  {'a', rxvt_arrow}, {'b', rxvt_arrow}, {'c', rxvt_arrow}, {'d', rxvt_arrow},
+    {'A', letter_key},  {'B', letter_key},  {'C', letter_key},  {'D', letter_key},
+    {'H', letter_key},  {'F', letter_key},  {'P', p_key},       {'Q', letter_key},
+    {'R', letter_key},  {'S', letter_key},  {'Z', back_tab},    {'~', tilde_key},
+    {'$', tilde_key},   {'^', tilde_key},   {'@', tilde_key},   {'u', kitty_key},
+    {'a', rxvt_arrow},  {'b', rxvt_arrow},  {'c', rxvt_arrow},  {'d', rxvt_arrow},
+    {'h', editing_key}, {'l', editing_key}, {'L', editing_key}, {'M', editing_key},
+    {'J', editing_key}, {'K', editing_key}, {'E', begin_key},   {'G', begin_key},
 };
 
+// Finals of the reports a terminal sends on its own or late (device status,
+// cursor position, window reports, focus, DECREQTPARM): never a key.
+constexpr std::string_view kReportFinals = "cnRtxyIO";
+
 constexpr FinalHandler ss3_handlers[] = {
-    {'A', letter_key},   {'B', letter_key}, {'C', letter_key}, {'D', letter_key}, {'H', letter_key},
-    {'F', letter_key},   {'P', letter_key}, {'Q', letter_key}, {'R', letter_key}, {'S', letter_key},
-    {'M', keypad_enter}, {'a', rxvt_arrow}, {'b', rxvt_arrow}, {'c', rxvt_arrow}, {'d', rxvt_arrow},
+    {'A', letter_key}, {'B', letter_key}, {'C', letter_key},   {'D', letter_key},
+    {'H', letter_key}, {'F', letter_key}, {'P', letter_key},   {'Q', letter_key},
+    {'R', letter_key}, {'S', letter_key}, {'M', keypad_enter}, {'E', begin_key},
+    {'a', rxvt_arrow}, {'b', rxvt_arrow}, {'c', rxvt_arrow},   {'d', rxvt_arrow},
 };
 
 Handler find_handler(std::span<const FinalHandler> table, std::uint8_t final_byte) {
@@ -432,7 +503,11 @@ bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
         utf8_high_ = 0xBF;
         if (--utf8_needed_ == 0) {
           // Alt with a non-ASCII key has no PC code.
-          if (!alt_) character(utf8_value_, 0, out);
+          if (alt_) {
+            emit(pc::kNone, out);
+          } else {
+            character(utf8_value_, 0, out);
+          }
           enter(State::kGround);
         }
         return true;
@@ -549,7 +624,11 @@ void KeyDecoder::flush(std::vector<Decoded>& out) {
 }
 
 void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& out) {
-  Sequence s{state_ == State::kSs3 ? std::uint8_t{'O'} : std::uint8_t{'['}, {}, final_byte, alt_};
+  Sequence s{state_ == State::kSs3 ? std::uint8_t{'O'} : std::uint8_t{'['},
+             {},
+             final_byte,
+             alt_,
+             kitty_keys_};
   if (!s.params.parse({sequence_.data(), length_})) return;
   Output o(to_cp437_, out);
   const std::span<const FinalHandler> table = s.intro == '['
@@ -559,6 +638,8 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& 
     h(s, o);
   } else if (s.intro == 'O') {
     keypad_key(s, o);
+  } else if (kReportFinals.find(static_cast<char>(final_byte)) == std::string_view::npos) {
+    o.unmapped();  // a key this decoder does not know
   }
 }
 

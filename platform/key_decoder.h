@@ -1,8 +1,10 @@
 // Terminal bytes to PC key codes. Pure: no I/O and no clock of its own; the
 // caller passes the time each chunk of bytes arrived. Understands UTF-8 text,
 // C0 control bytes, ESC-prefixed Alt keys, the xterm/VTE CSI and SS3 forms with
-// modifiers, the Linux console's F1-F5, the rxvt modifier finals and the kitty
-// keyboard protocol. Anything else is dropped whole.
+// modifiers, the Linux console's F1-F5, the rxvt modifier finals, st's editing
+// controls, xterm's modifyOtherKeys form and the kitty keyboard protocol. A key
+// press the PC has no code for becomes an unmapped press (it ends a wait);
+// terminal replies and releases are dropped whole.
 //
 // The byte state machine only splits a sequence into its introducer,
 // parameters and final byte; a handler per final byte gives it its meaning,
@@ -45,7 +47,10 @@ class KeyDecoder {
   // Longest sequence kept; a longer one is skipped to its end without storing it.
   static constexpr std::size_t kMaxSequence = 64;
 
-  explicit KeyDecoder(CharMapper to_cp437) : to_cp437_(to_cp437) {}
+  // kitty_keys: the terminal speaks the kitty keyboard protocol, where CSI P
+  // is F1; elsewhere it is st's Delete.
+  explicit KeyDecoder(CharMapper to_cp437, bool kitty_keys = false)
+      : to_cp437_(to_cp437), kitty_keys_(kitty_keys) {}
 
   // Bytes that arrived at `now`. A pending sequence whose deadline has passed
   // is flushed first, as timeout(now) would.
@@ -92,6 +97,7 @@ class KeyDecoder {
   void enter(State state);
 
   CharMapper to_cp437_;
+  bool kitty_keys_;
   State state_ = State::kGround;
   bool alt_ = false;  // an ESC before the sequence: Alt
   std::uint8_t intro_ = 0;
