@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "console.h"
 #include "console_backend.h"
@@ -16,6 +18,31 @@
 namespace {
 
 struct NoMoreKeys {};
+
+// Instant time, with something done once on the tick thread's first sleep,
+// while the tune still holds the program.
+class HookedClock final : public platform::Clock {
+ public:
+  time_point now() override { return instant_.now(); }
+  bool sleep_until(time_point deadline, std::stop_token stop) override {
+    std::function<void()> once;
+    {
+      std::lock_guard lock(mutex_);
+      once = std::exchange(on_first_sleep_, nullptr);
+    }
+    if (once) once();
+    return instant_.sleep_until(deadline, std::move(stop));
+  }
+  void on_first_sleep(std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    on_first_sleep_ = std::move(action);
+  }
+
+ private:
+  fakes::InstantClock instant_;
+  std::mutex mutex_;
+  std::function<void()> on_first_sleep_;
+};
 
 class KeyWaitTest : public ::testing::Test {
  protected:
@@ -54,7 +81,7 @@ class KeyWaitTest : public ::testing::Test {
   }
 
   FakeDisplay display_;
-  fakes::InstantClock clock_;
+  HookedClock clock_;
   std::shared_ptr<fakes::RecordingSpeaker::Log> sound_;
   std::unique_ptr<Console> console_;
   std::deque<std::function<void()>> events_;
@@ -88,6 +115,14 @@ TEST_F(KeyWaitTest, PauseAtTheMenuTakesHoldAtTheNextTune) {
   EXPECT_FALSE(sounding_during_pause);
   EXPECT_TRUE(fakes::RecordingSpeaker::wait_for_changes(*sound_, 1));
   EXPECT_EQ(console_->poll_key(), "");  // the key that ended the pause was consumed
+}
+
+TEST_F(KeyWaitTest, PauseWhileATuneHoldsTheProgramTakesHoldBeforeItGoesOn) {
+  clock_.on_first_sleep([this] { keyboard().request_pause(); });
+  type({'3', 4});  // ends the pause and is gone
+  console_->play_tune("L8O5CDE");
+  EXPECT_TRUE(events_.empty());
+  EXPECT_EQ(console_->poll_key(), "");
 }
 
 }  // namespace
