@@ -136,8 +136,6 @@ void letter_key(const Sequence& s, Output& out) {
   if (std::optional<Named> key = pc::letter_form(s.final_byte)) out.key(*key, *mods);
 }
 
-// CSI n [;m] ~, and rxvt's finals that carry the modifiers: $ Shift, ^ Ctrl,
-// @ Ctrl+Shift.
 void kitty_key(const Sequence& s, Output& out);
 
 // xterm's modifyOtherKeys and tmux's extended keys: CSI 27 ; m ; code ~, a
@@ -150,6 +148,8 @@ void other_key(const Sequence& s, Output& out) {
   kitty_key(as_kitty, out);
 }
 
+// CSI n [;m] ~, and rxvt's finals that carry the modifiers: $ Shift, ^ Ctrl,
+// @ Ctrl+Shift.
 void tilde_key(const Sequence& s, Output& out) {
   if (s.final_byte == '~' && s.params.get(0, 0, 0) == 27 && s.params.fields == 3) {
     other_key(s, out);
@@ -339,9 +339,10 @@ constexpr FinalHandler csi_handlers[] = {
     {'J', editing_key}, {'K', editing_key}, {'E', begin_key},   {'G', begin_key},
 };
 
-// Finals of the reports a terminal sends on its own or late (device status,
-// cursor position, window reports, focus, DECREQTPARM): never a key.
-constexpr std::string_view kReportFinals = "cnRtxyIO";
+// Finals without a handler that belong to reports a terminal sends on its own
+// or late (device status, window reports, focus, DECREQTPARM): never a key.
+// The cursor position report (R) is left to letter_key, which drops it.
+constexpr std::string_view kReportFinals = "ntxyIO";
 
 constexpr FinalHandler ss3_handlers[] = {
     {'A', letter_key}, {'B', letter_key}, {'C', letter_key},   {'D', letter_key},
