@@ -128,9 +128,23 @@ std::optional<unsigned> read_modifiers(const Sequence& s) {
   return static_cast<unsigned>(mod_field - 1) | (s.alt ? kAlt : 0);
 }
 
+// The old form of a modified cursor key, CSI m A-D H F, with the modifier as
+// the only parameter (macOS Terminal, older xterm: Ctrl+Left is CSI 5 D).
+void old_cursor_key(const Sequence& s, Output& out) {
+  const std::uint32_t m = s.params.get(0, 0, 1);
+  if (s.params.fields != 1 || s.params.subfields[0] != 1 || m > kLargestModifiers) return;
+  if (s.final_byte >= 'P' && s.final_byte <= 'S') return;  // F1-F4 never take this form
+  if (std::optional<Named> key = pc::letter_form(s.final_byte)) {
+    out.key(*key, static_cast<unsigned>(m - 1) | (s.alt ? kAlt : 0));
+  }
+}
+
 // CSI [1;m] A-D H F P-S, SS3 [m] A-D H F P-S.
 void letter_key(const Sequence& s, Output& out) {
-  if (s.intro == '[' && s.params.get(0, 0, 1) != 1) return;  // 1 or nothing first
+  if (s.intro == '[' && s.params.get(0, 0, 1) != 1) {
+    old_cursor_key(s, out);
+    return;
+  }
   const std::optional<unsigned> mods = read_modifiers(s);
   if (!mods) return;
   if (std::optional<Named> key = pc::letter_form(s.final_byte)) out.key(*key, *mods);

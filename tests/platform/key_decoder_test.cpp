@@ -402,6 +402,13 @@ TEST(KeyDecoder, FormsOfRealTerminals) {
       {"\x1b\x1b[a", {X(scan::kAltUp)}},    // Alt+Shift+Up
       {"\x1b\x1bOd", {X(scan::kAltLeft)}},  // Alt+Ctrl+Left
       {"\x1b\x1b[8^", {X(scan::kAltEnd)}},  // Alt+Ctrl+End
+      // macOS Terminal and older xterm: the modifier as the only parameter.
+      {"\x1b[5D", {X(scan::kCtrlLeft)}},
+      {"\x1b[5C", {X(scan::kCtrlRight)}},
+      {"\x1b[5F", {X(scan::kCtrlEnd)}},
+      {"\x1b[3A", {X(scan::kAltUp)}},
+      {"\x1b[2H", {X(scan::kHome)}},
+      {"\x1b[5Q", {}},  // not for F1-F4
       // The keypad's 5 with Num Lock off: the Linux console, VTE, xterm, kitty.
       {"\x1b[G", {kUnmapped}},
       {"\x1b[E", {kUnmapped}},
