@@ -109,7 +109,11 @@ void Console::wait_key() {
 
 void Console::play_tune(std::string_view tune) {
   flush();
+  // A Pause key takes hold at a tune's start, and one pressed while the tune
+  // holds us when the hold ends.
+  keyboard_->pause_point();
   tunes_->play_tune(tune);
+  keyboard_->pause_point();
 }
 
 KeyCode Console::read_key() {

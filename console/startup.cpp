@@ -14,10 +14,20 @@ class QueueSink final : public platform::KeySink {
  public:
   explicit QueueSink(KeyboardQueue& queue) : queue_(queue) {}
   void on_key(const platform::KeyEvent& event) override {
-    if (event.kind == platform::KeyEvent::Kind::kModifier)
-      queue_.press();
-    else
-      queue_.push(KeyCode{event.ch, event.scan});
+    switch (event.kind) {
+      case platform::KeyEvent::Kind::kKey:
+        queue_.push(KeyCode{event.ch, event.scan});
+        break;
+      case platform::KeyEvent::Kind::kModifier:
+        queue_.modifier_press();
+        break;
+      case platform::KeyEvent::Kind::kUnmapped:
+        queue_.press();
+        break;
+      case platform::KeyEvent::Kind::kPause:
+        queue_.request_pause();
+        break;
+    }
   }
 
  private:
@@ -50,10 +60,14 @@ std::unique_ptr<Console> Console::start(bool quiet) {
   auto console = std::make_unique<Console>(std::move(backend));
 
   parts.key_sink = std::make_unique<QueueSink>(console->keyboard());
-  parts.start_input = [&parts] {
+  parts.start_input = [&parts, &keyboard = console->keyboard()] {
     platform::Terminal& terminal = *parts.terminal;
     platform::InputCallbacks callbacks;
-    callbacks.bell = [&terminal] { terminal.display().bell(); };
+    // A character without a glyph is still a key press: it ends a wait.
+    callbacks.bell = [&terminal, &keyboard] {
+      terminal.display().bell();
+      keyboard.press();
+    };
     callbacks.resized = [&terminal] { terminal.resized(); };
     callbacks.terminate = [&terminal](int sig) {
       // From the input thread: the main thread may be anywhere. The terminal

@@ -37,7 +37,7 @@ void check_events(const std::vector<Decoded>& events) {
   for (const Decoded& event : events) {
     const KeyEvent* key = std::get_if<KeyEvent>(&event);
     if (!key) continue;  // a bell
-    if (key->kind == KeyEvent::Kind::kModifier) {
+    if (key->kind != KeyEvent::Kind::kKey) {  // a press without a key code
       if (key->ch != 0 || key->scan != 0) std::abort();
     } else if (key->ch == 0) {
       if (!pc_extended_key(key->scan)) std::abort();
@@ -61,6 +61,7 @@ struct Piece {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  const bool kitty = input.ConsumeBool();  // CSI P: F1 or st's Delete
   const std::string bytes =
       input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, size));
   std::vector<Piece> pieces;
@@ -79,14 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   // All at once.
-  KeyDecoder whole(&cp437::from_unicode);
+  KeyDecoder whole(&cp437::from_unicode, kitty);
   std::vector<Decoded> at_once = whole.feed(bytes, start);
   append(at_once, whole.timeout(after_all(start)));
   check_events(at_once);
   if (whole.deadline()) std::abort();
 
   // The same pieces without pauses: the same keys.
-  KeyDecoder split(&cp437::from_unicode);
+  KeyDecoder split(&cp437::from_unicode, kitty);
   std::vector<Decoded> in_pieces;
   std::size_t offset = 0;
   for (const Piece& p : pieces) {
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in_pieces != at_once) std::abort();
 
   // With pauses, and timeouts polled in between.
-  KeyDecoder paused(&cp437::from_unicode);
+  KeyDecoder paused(&cp437::from_unicode, kitty);
   KeyDecoder::Clock::time_point now = start;
   offset = 0;
   for (const Piece& p : pieces) {

@@ -1,8 +1,14 @@
 // Terminal bytes to PC key codes. Pure: no I/O and no clock of its own; the
 // caller passes the time each chunk of bytes arrived. Understands UTF-8 text,
 // C0 control bytes, ESC-prefixed Alt keys, the xterm/VTE CSI and SS3 forms with
-// modifiers, the Linux console's F1-F5, the rxvt modifier finals and the kitty
-// keyboard protocol. Anything else is dropped whole.
+// modifiers, the Linux console's F1-F5, the rxvt modifier finals, st's editing
+// controls, xterm's modifyOtherKeys form and the kitty keyboard protocol. A key
+// press the PC has no code for becomes an unmapped press (it ends a wait);
+// terminal replies and releases are dropped whole.
+//
+// The byte state machine only splits a sequence into its introducer,
+// parameters and final byte; a handler per final byte gives it its meaning,
+// and what each key is on the PC lives in the tables of pc_keys.h.
 //
 // A lone ESC byte is ambiguous: the Esc key, or the start of a sequence that
 // has not fully arrived. It stays pending until kEscTimeout passes without a
@@ -41,7 +47,10 @@ class KeyDecoder {
   // Longest sequence kept; a longer one is skipped to its end without storing it.
   static constexpr std::size_t kMaxSequence = 64;
 
-  explicit KeyDecoder(CharMapper to_cp437) : to_cp437_(to_cp437) {}
+  // kitty_keys: the terminal speaks the kitty keyboard protocol, where CSI P
+  // is F1; elsewhere it is st's Delete.
+  explicit KeyDecoder(CharMapper to_cp437, bool kitty_keys = false)
+      : to_cp437_(to_cp437), kitty_keys_(kitty_keys) {}
 
   // Bytes that arrived at `now`. A pending sequence whose deadline has passed
   // is flushed first, as timeout(now) would.
@@ -82,12 +91,13 @@ class KeyDecoder {
   void esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
   void utf8_lead(std::uint8_t byte, bool alt, std::vector<Decoded>& out);
   void flush(std::vector<Decoded>& out);
-  void finish_csi(std::uint8_t final_byte, std::vector<Decoded>& out);
-  void finish_ss3(std::uint8_t final_byte, std::vector<Decoded>& out);
+  // Splits the held sequence into its parameters and dispatches on the final byte.
+  void finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& out);
   void character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out);
   void enter(State state);
 
   CharMapper to_cp437_;
+  bool kitty_keys_;
   State state_ = State::kGround;
   bool alt_ = false;  // an ESC before the sequence: Alt
   std::uint8_t intro_ = 0;

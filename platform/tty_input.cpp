@@ -17,11 +17,11 @@
 namespace platform {
 
 struct TtyInput::Impl {
-  Impl(int tty_fd, std::string early_input, CharMapper to_cp437, KeySink& key_sink,
-       InputCallbacks input_callbacks)
+  Impl(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
+       KeySink& key_sink, InputCallbacks input_callbacks)
       : fd(tty_fd),
         early(std::move(early_input)),
-        decoder(to_cp437),
+        decoder(to_cp437, kitty_keyboard),
         sink(key_sink),
         callbacks(std::move(input_callbacks)) {
     if (::pipe2(stop, O_CLOEXEC) != 0) {
@@ -142,9 +142,9 @@ void TtyInput::Impl::take_signals() {
   }
 }
 
-TtyInput::TtyInput(int tty_fd, [[maybe_unused]] bool kitty_keyboard, std::string early_input,
-                   CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
-    : impl_(std::make_unique<Impl>(tty_fd, std::move(early_input), to_cp437, sink,
+TtyInput::TtyInput(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
+                   KeySink& sink, InputCallbacks callbacks)
+    : impl_(std::make_unique<Impl>(tty_fd, kitty_keyboard, std::move(early_input), to_cp437, sink,
                                    std::move(callbacks))) {}
 
 TtyInput::~TtyInput() = default;

@@ -23,9 +23,9 @@ class TtyInput {
  public:
   // early_input: bytes already read from the terminal, decoded first.
   // to_cp437: the console's CP437 table for typed non-ASCII characters.
-  // The decoder reads the legacy and the kitty forms alike, whatever
-  // kitty_keyboard says. Throws std::system_error when the thread's stop pipe
-  // cannot be made.
+  // The decoder reads the legacy and the kitty forms alike; kitty_keyboard
+  // only settles CSI P, F1 in that protocol and st's Delete elsewhere.
+  // Throws std::system_error when the thread's stop pipe cannot be made.
   TtyInput(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
            KeySink& sink, InputCallbacks callbacks);
   ~TtyInput();  // stops and joins the thread

@@ -1,10 +1,18 @@
 #include "keyboard.h"
 
+bool KeyboardQueue::ends_pause() {
+  if (pause_ != Pause::kActive) return false;
+  pause_ = Pause::kNone;
+  return true;
+}
+
 void KeyboardQueue::push(KeyCode key) {
   {
     std::lock_guard lock(mutex_);
-    keys_.push_back(key);
-    ++presses_;
+    if (!ends_pause()) {
+      keys_.push_back(key);
+      ++presses_;
+    }
   }
   changed_.notify_all();
 }
@@ -12,7 +20,23 @@ void KeyboardQueue::push(KeyCode key) {
 void KeyboardQueue::press() {
   {
     std::lock_guard lock(mutex_);
-    ++presses_;
+    if (!ends_pause()) ++presses_;
+  }
+  changed_.notify_all();
+}
+
+void KeyboardQueue::modifier_press() {
+  {
+    std::lock_guard lock(mutex_);
+    if (pause_ != Pause::kActive) ++presses_;
+  }
+  changed_.notify_all();
+}
+
+void KeyboardQueue::request_pause() {
+  {
+    std::lock_guard lock(mutex_);
+    if (pause_ == Pause::kNone) pause_ = Pause::kRequested;
   }
   changed_.notify_all();
 }
@@ -30,27 +54,46 @@ bool KeyboardQueue::empty() const {
   return keys_.empty();
 }
 
-template <typename Ready>
-void KeyboardQueue::wait_until(std::unique_lock<std::mutex>& lock, Ready ready) {
-  while (!ready()) {
-    if (starved_) {
-      lock.unlock();
-      starved_();
-      lock.lock();
-    } else {
-      changed_.wait(lock);
-    }
+void KeyboardQueue::block(std::unique_lock<std::mutex>& lock) {
+  if (starved_) {
+    lock.unlock();
+    starved_();
+    lock.lock();
+  } else {
+    changed_.wait(lock);
   }
+}
+
+void KeyboardQueue::hold_pause(std::unique_lock<std::mutex>& lock) {
+  if (pause_ != Pause::kRequested) return;
+  pause_ = Pause::kActive;
+  while (pause_ == Pause::kActive) block(lock);
+}
+
+template <typename Ready>
+void KeyboardQueue::wait_until(std::unique_lock<std::mutex>& lock, Ready ready, bool pause_point) {
+  for (;;) {
+    if (pause_point) hold_pause(lock);
+    if (ready()) return;
+    block(lock);
+  }
+}
+
+void KeyboardQueue::pause_point() {
+  std::unique_lock lock(mutex_);
+  hold_pause(lock);
 }
 
 void KeyboardQueue::wait_not_empty() {
   std::unique_lock lock(mutex_);
-  wait_until(lock, [&] { return !keys_.empty(); });
+  wait_until(
+      lock, [&] { return !keys_.empty(); }, false);
 }
 
 KeyCode KeyboardQueue::wait_take() {
   std::unique_lock lock(mutex_);
-  wait_until(lock, [&] { return !keys_.empty(); });
+  wait_until(
+      lock, [&] { return !keys_.empty(); }, true);
   KeyCode key = keys_.front();
   keys_.pop_front();
   return key;
@@ -63,7 +106,8 @@ std::uint64_t KeyboardQueue::presses() const {
 
 void KeyboardQueue::wait_press_after(std::uint64_t mark) {
   std::unique_lock lock(mutex_);
-  wait_until(lock, [&] { return presses_ != mark; });
+  wait_until(
+      lock, [&] { return presses_ != mark; }, true);
 }
 
 void KeyboardQueue::clear() {

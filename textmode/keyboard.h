@@ -2,6 +2,11 @@
 // input thread and wait here in the order typed; nothing flushes the queue but
 // the end sequences. Waiting blocks on a condition variable: polling loops that
 // find nothing sleep in idle(), so no CPU is used while the program waits.
+//
+// The Pause key queues nothing: the pause it asks for begins at the next pause
+// point (a blocking take, a wait for a press, pause_point()) and lasts until
+// the next key, which is consumed. Polling is no pause point, so a request made
+// at the menu waits for the next prompt, tune or wait.
 #pragma once
 
 #include <condition_variable>
@@ -17,10 +22,19 @@
 
 class KeyboardQueue {
  public:
-  // A key press with a key code: queued, and counted as a press.
+  // A key press with a key code: queued, and counted as a press. During a
+  // pause it only ends the pause.
   void push(KeyCode key);
-  // A press that queues nothing (a lone Shift, Ctrl, Alt or lock key).
+  // A press that queues nothing (a key without a code); during a pause it only
+  // ends the pause.
   void press();
+  // A lone Shift, Ctrl, Alt or lock key: counts as a press, but neither ends
+  // a pause nor counts during one.
+  void modifier_press();
+  // The Pause key.
+  void request_pause();
+  // Holds a requested pause here until it ends.
+  void pause_point();
 
   // The oldest key, if one waits; never blocks.
   std::optional<KeyCode> take();
@@ -43,13 +57,20 @@ class KeyboardQueue {
   void set_starved_hook(std::function<void()> hook) { starved_ = std::move(hook); }
 
  private:
+  enum class Pause : std::uint8_t { kNone, kRequested, kActive };
+
   template <typename Ready>
-  void wait_until(std::unique_lock<std::mutex>& lock, Ready ready);
+  void wait_until(std::unique_lock<std::mutex>& lock, Ready ready, bool pause_point);
+  void block(std::unique_lock<std::mutex>& lock);
+  void hold_pause(std::unique_lock<std::mutex>& lock);
+  // A key press during a pause ends it and is consumed.
+  bool ends_pause();
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<KeyCode> keys_;
   std::uint64_t presses_ = 0;
+  Pause pause_ = Pause::kNone;
   std::function<void()> starved_;
 };
 

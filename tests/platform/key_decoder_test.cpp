@@ -16,6 +16,10 @@ namespace platform {
 void PrintTo(const KeyEvent& e, std::ostream* os) {
   if (e.kind == KeyEvent::Kind::kModifier) {
     *os << "Modifier";
+  } else if (e.kind == KeyEvent::Kind::kUnmapped) {
+    *os << "Unmapped";
+  } else if (e.kind == KeyEvent::Kind::kPause) {
+    *os << "Pause";
   } else {
     *os << "Key(" << int(e.ch) << ", " << int(e.scan) << ")";
   }
@@ -55,6 +59,8 @@ Decoded AltF(int n) {
   return X(n <= 10 ? scan::kAltF1 + n - 1 : scan::kAltF11 + n - 11);
 }
 const Decoded kModifier = KeyEvent{KeyEvent::Kind::kModifier, 0, 0};
+const Decoded kUnmapped = KeyEvent{KeyEvent::Kind::kUnmapped, 0, 0};
+const Decoded kPause = KeyEvent{KeyEvent::Kind::kPause, 0, 0};
 const Decoded kBell = Bell{};
 const Decoded kEscKey = K(27, scan::kEsc);
 const Decoded kEnterKey = K(13, scan::kEnter);
@@ -65,15 +71,19 @@ constexpr std::uint8_t kScanA = 30, kScanC = 46, kScanJ = 36, kScanO = 24, kScan
                        kScanZ = 44, kScan1 = 2, kScan6 = 7, kScanMinus = 12, kScanBracket = 26,
                        kScanBackslash = 43, kScanCloseBracket = 27;
 
-KeyDecoder make_decoder() {
-  return KeyDecoder(&cp437::from_unicode);
+// Whether the terminal speaks the kitty keyboard protocol; most forms decode
+// the same either way.
+enum class Protocol { kEither, kLegacy, kKitty };
+
+KeyDecoder make_decoder(bool kitty = false) {
+  return KeyDecoder(&cp437::from_unicode, kitty);
 }
 
 const KeyDecoder::Clock::time_point t0{std::chrono::seconds(1000)};
 
 // All of the input at once, then enough quiet for any pending sequence to end.
-std::vector<Decoded> decode(std::string_view input) {
-  KeyDecoder d = make_decoder();
+std::vector<Decoded> decode(std::string_view input, bool kitty = false) {
+  KeyDecoder d = make_decoder(kitty);
   std::vector<Decoded> out = d.feed(input, t0);
   for (Decoded& e : d.timeout(t0 + KeyDecoder::kEscTimeout)) out.push_back(e);
   EXPECT_FALSE(d.deadline().has_value());
@@ -81,8 +91,8 @@ std::vector<Decoded> decode(std::string_view input) {
 }
 
 // The same input one byte at a time, all at the same moment.
-std::vector<Decoded> decode_bytewise(std::string_view input) {
-  KeyDecoder d = make_decoder();
+std::vector<Decoded> decode_bytewise(std::string_view input, bool kitty = false) {
+  KeyDecoder d = make_decoder(kitty);
   std::vector<Decoded> out;
   for (char c : input) {
     for (Decoded& e : d.feed(std::string_view(&c, 1), t0)) out.push_back(e);
@@ -94,6 +104,7 @@ std::vector<Decoded> decode_bytewise(std::string_view input) {
 struct Case {
   std::string_view input;
   std::vector<Decoded> expected;
+  Protocol protocol = Protocol::kEither;
 };
 
 template <std::size_t N>
@@ -105,8 +116,12 @@ void check_cases(const Case (&cases)[N]) {
       std::snprintf(hex, sizeof hex, b >= 0x20 && b < 0x7F ? "%c" : "\\x%02x", b);
       shown += hex;
     }
-    EXPECT_EQ(decode(c.input), c.expected) << "input: " << shown;
-    EXPECT_EQ(decode_bytewise(c.input), c.expected) << "byte by byte: " << shown;
+    for (bool kitty : {false, true}) {
+      if (c.protocol == (kitty ? Protocol::kLegacy : Protocol::kKitty)) continue;
+      const char* mode = kitty ? " (kitty protocol)" : "";
+      EXPECT_EQ(decode(c.input, kitty), c.expected) << "input: " << shown << mode;
+      EXPECT_EQ(decode_bytewise(c.input, kitty), c.expected) << "byte by byte: " << shown << mode;
+    }
   }
 }
 
@@ -185,28 +200,49 @@ TEST(KeyDecoder, CursorAndEditingKeys) {
 
 TEST(KeyDecoder, FunctionKeys) {
   const Case cases[] = {
-      {"\x1bOP", {F(1)}},           {"\x1bOQ", {F(2)}},
-      {"\x1bOR", {F(3)}},           {"\x1bOS", {F(4)}},
-      {"\x1b[P", {F(1)}},           {"\x1b[11~", {F(1)}},
-      {"\x1b[12~", {F(2)}},         {"\x1b[13~", {F(3)}},
-      {"\x1b[14~", {F(4)}},         {"\x1b[15~", {F(5)}},
-      {"\x1b[17~", {F(6)}},         {"\x1b[18~", {F(7)}},
-      {"\x1b[19~", {F(8)}},         {"\x1b[20~", {F(9)}},
-      {"\x1b[21~", {F(10)}},        {"\x1b[23~", {F(11)}},
-      {"\x1b[24~", {F(12)}},        {"\x1b[[A", {F(1)}},
-      {"\x1b[[B", {F(2)}},          {"\x1b[[C", {F(3)}},
-      {"\x1b[[D", {F(4)}},          {"\x1b[[E", {F(5)}},
-      {"\x1b[1;2P", {ShiftF(1)}},   {"\x1b[1;5P", {CtrlF(1)}},
-      {"\x1b[1;3P", {AltF(1)}},     {"\x1b[1;2S", {ShiftF(4)}},
-      {"\x1b[1;6P", {CtrlF(1)}},    {"\x1b[1;7P", {AltF(1)}},
-      {"\x1b[13;2~", {ShiftF(3)}},  {"\x1b[15;2~", {ShiftF(5)}},
-      {"\x1b[21;5~", {CtrlF(10)}},  {"\x1b[21;3~", {AltF(10)}},
-      {"\x1b[23;2~", {ShiftF(11)}}, {"\x1b[24;2~", {ShiftF(12)}},
-      {"\x1b[23;5~", {CtrlF(11)}},  {"\x1b[24;5~", {CtrlF(12)}},
-      {"\x1b[23;3~", {AltF(11)}},   {"\x1b[24;3~", {AltF(12)}},
-      {"\x1bO2P", {ShiftF(1)}},                                 // old SS3 with the modifier alone
-      {"\x1bO1;5Q", {CtrlF(2)}},    {"\x1b[25~", {ShiftF(3)}},  // Linux console and rxvt
-      {"\x1b[34~", {ShiftF(10)}},   {"\x1b[11^", {CtrlF(1)}},   // rxvt
+      {"\x1bOP", {F(1)}},
+      {"\x1bOQ", {F(2)}},
+      {"\x1bOR", {F(3)}},
+      {"\x1bOS", {F(4)}},
+      {"\x1b[P", {F(1)}, Protocol::kKitty},
+      {"\x1b[11~", {F(1)}},
+      {"\x1b[12~", {F(2)}},
+      {"\x1b[13~", {F(3)}},
+      {"\x1b[14~", {F(4)}},
+      {"\x1b[15~", {F(5)}},
+      {"\x1b[17~", {F(6)}},
+      {"\x1b[18~", {F(7)}},
+      {"\x1b[19~", {F(8)}},
+      {"\x1b[20~", {F(9)}},
+      {"\x1b[21~", {F(10)}},
+      {"\x1b[23~", {F(11)}},
+      {"\x1b[24~", {F(12)}},
+      {"\x1b[[A", {F(1)}},
+      {"\x1b[[B", {F(2)}},
+      {"\x1b[[C", {F(3)}},
+      {"\x1b[[D", {F(4)}},
+      {"\x1b[[E", {F(5)}},
+      {"\x1b[1;2P", {ShiftF(1)}},
+      {"\x1b[1;5P", {CtrlF(1)}},
+      {"\x1b[1;3P", {AltF(1)}},
+      {"\x1b[1;2S", {ShiftF(4)}},
+      {"\x1b[1;6P", {CtrlF(1)}},
+      {"\x1b[1;7P", {AltF(1)}},
+      {"\x1b[13;2~", {ShiftF(3)}},
+      {"\x1b[15;2~", {ShiftF(5)}},
+      {"\x1b[21;5~", {CtrlF(10)}},
+      {"\x1b[21;3~", {AltF(10)}},
+      {"\x1b[23;2~", {ShiftF(11)}},
+      {"\x1b[24;2~", {ShiftF(12)}},
+      {"\x1b[23;5~", {CtrlF(11)}},
+      {"\x1b[24;5~", {CtrlF(12)}},
+      {"\x1b[23;3~", {AltF(11)}},
+      {"\x1b[24;3~", {AltF(12)}},
+      {"\x1bO2P", {ShiftF(1)}},  // old SS3 with the modifier alone
+      {"\x1bO1;5Q", {CtrlF(2)}},
+      {"\x1b[25~", {ShiftF(3)}},  // Linux console and rxvt
+      {"\x1b[34~", {ShiftF(10)}},
+      {"\x1b[11^", {CtrlF(1)}},  // rxvt
       {"\x1b\x1b[11~", {AltF(1)}},
   };
   check_cases(cases);
@@ -245,8 +281,8 @@ TEST(KeyDecoder, AltKeys) {
       {"\x1b\x1b\x1b", {kEscKey, kEscKey, kEscKey}},
       {"\x1b\x1b[A", {X(scan::kAltUp)}},
       {"\x1b\x1bx", {kEscKey, X(kScanX)}},
-      {"\x1b\x01", {}},      // Ctrl+Alt+A has no code
-      {"\x1b\xc3\xa4", {}},  // nor has Alt+ä
+      {"\x1b\x01", {kUnmapped}},      // Ctrl+Alt+A has no code
+      {"\x1b\xc3\xa4", {kUnmapped}},  // nor has Alt+ä
       {"\x1b[1;3D", {X(scan::kAltLeft)}},
   };
   check_cases(cases);
@@ -266,7 +302,7 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[122;6u", {K(26, kScanZ)}},  // Ctrl+Shift+Z
       {"\x1b[97;3u", {X(kScanA)}},
       {"\x1b[97;4u", {X(kScanA)}},  // Alt+Shift+A
-      {"\x1b[97;7u", {}},           // Ctrl+Alt+A has no code
+      {"\x1b[97;7u", {kUnmapped}},  // Ctrl+Alt+A has no code
       {"\x1b[49;3u", {X(scan::kAlt1)}},
       {"\x1b[48;3u", {X(scan::kAlt1 + 9)}},
       {"\x1b[45;3u", {X(scan::kAltMinus)}},
@@ -275,7 +311,7 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[54;5u", {K(30, kScan6)}},
       {"\x1b[45;5u", {K(31, kScanMinus)}},
       {"\x1b[91;5u", {K(27, kScanBracket)}},
-      {"\x1b[49;5u", {}},                    // Ctrl+1 has no code
+      {"\x1b[49;5u", {kUnmapped}},           // Ctrl+1 has no code
       {"\x1b[1089::99;5u", {K(3, kScanC)}},  // Ctrl+Cyrillic es, on the C key
       {"\x1b[27u", {kEscKey}},
       {"\x1b[27;3u", {X(scan::kEsc)}},
@@ -296,12 +332,12 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[57400;;49u", {K('1', scan::kEnd)}},
       {"\x1b[57417u", {X(scan::kLeft)}},  // keypad Left
       {"\x1b[57414u", {kEnterKey}},
-      {"\x1b[57427~", {}},  // keypad Begin
-      {"\x1b[57428u", {}},  // a media key
+      {"\x1b[57427~", {kUnmapped}},  // keypad Begin
+      {"\x1b[57428u", {kUnmapped}},  // a media key
       {"\x1b[57362;5u", {kBreak}},
-      {"\x1b[57362u", {}},  // Pause alone is not a key
+      {"\x1b[57362u", {kPause}},  // Pause alone is not a key
       {"\x1b[57361;5u", {X(scan::kCtrlPrtSc)}},
-      {"\x1b[57361u", {}},
+      {"\x1b[57361u", {kUnmapped}},
       // Event types: press and repeat count, release never.
       {"\x1b[97;1:1u", {K('a', kScanA)}},
       {"\x1b[97;1:2u", {K('a', kScanA)}},
@@ -329,6 +365,80 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[97;;20013u", {kBell}},
       {"\x1b[0;;97:98u", {K('a', 0), K('b', 0)}},
       {"\x1b[228u", {K(0x84, 0)}},  // no text: the code as the character
+  };
+  check_cases(cases);
+}
+
+// Forms that terminals send for the keys of the line editor and for keys the
+// PC has no code for, gathered from their terminfo entries and key tables.
+TEST(KeyDecoder, FormsOfRealTerminals) {
+  const Case cases[] = {
+      // st with the keypad in normal mode: the editing controls.
+      {"\x1b[4h", {X(scan::kIns)}},
+      {"\x1b[4l", {X(scan::kIns)}},  // Shift+Ins
+      {"\x1b[L", {X(scan::kCtrlIns)}},
+      {"\x1b[P", {X(scan::kDel)}, Protocol::kLegacy},
+      {"\x1b[2K", {X(scan::kDel)}},  // Shift+Del
+      {"\x1b[M", {X(scan::kCtrlDel)}},
+      {"\x1b[2J", {X(scan::kHome)}},  // Shift+Home
+      {"\x1b[K", {X(scan::kEnd)}},    // Shift+End
+      {"\x1b[J", {X(scan::kCtrlEnd)}},
+      {"\x1b[P\x1b[4h", {X(scan::kDel), X(scan::kIns)}, Protocol::kLegacy},
+      {"\x1b[1;5P", {CtrlF(1)}, Protocol::kLegacy},
+      // rxvt: modifiers in the final byte, Shift and Ctrl arrows as letters.
+      {"\x1b[2^", {X(scan::kCtrlIns)}},
+      {"\x1b[2@", {X(scan::kCtrlIns)}},  // Ctrl+Shift+Ins
+      {"\x1b[3$", {X(scan::kDel)}},
+      {"\x1b[7$", {X(scan::kHome)}},
+      {"\x1b[8$", {X(scan::kEnd)}},
+      {"\x1b[7^", {X(scan::kCtrlHome)}},
+      {"\x1b[8^", {X(scan::kCtrlEnd)}},
+      {"\x1b[23$", {ShiftF(11)}},
+      {"\x1b[24^", {CtrlF(12)}},
+      {"\x1b[11@", {CtrlF(1)}},  // Ctrl+Shift+F1
+      {"\x1bOa", {X(scan::kCtrlUp)}},
+      {"\x1bOc", {X(scan::kCtrlRight)}},
+      {"\x1b[d", {X(scan::kLeft)}},         // Shift+Left
+      {"\x1b\x1b[a", {X(scan::kAltUp)}},    // Alt+Shift+Up
+      {"\x1b\x1bOd", {X(scan::kAltLeft)}},  // Alt+Ctrl+Left
+      {"\x1b\x1b[8^", {X(scan::kAltEnd)}},  // Alt+Ctrl+End
+      // macOS Terminal and older xterm: the modifier as the only parameter.
+      {"\x1b[5D", {X(scan::kCtrlLeft)}},
+      {"\x1b[5C", {X(scan::kCtrlRight)}},
+      {"\x1b[5F", {X(scan::kCtrlEnd)}},
+      {"\x1b[3A", {X(scan::kAltUp)}},
+      {"\x1b[2H", {X(scan::kHome)}},
+      {"\x1b[5Q", {}},  // not for F1-F4
+      // The keypad's 5 with Num Lock off: the Linux console, VTE, xterm, kitty.
+      {"\x1b[G", {kUnmapped}},
+      {"\x1b[E", {kUnmapped}},
+      {"\x1bOE", {kUnmapped}},
+      {"\x1b[1;2E", {kUnmapped}},
+      // xterm's modifyOtherKeys and tmux's extended keys.
+      {"\x1b[27;5;9~", {X(scan::kCtrlTab)}},
+      {"\x1b[27;2;9~", {X(scan::kTab)}},  // Shift+Tab
+      {"\x1b[27;5;13~", {K(10, scan::kEnter)}},
+      {"\x1b[27;5;97~", {K(1, kScanA)}},
+      {"\x1b[27;3;97~", {X(kScanA)}},
+      {"\x1b[27;7;97~", {kUnmapped}},  // Ctrl+Alt+A
+      {"\x1b[27;2;33~", {K('!', kScan1)}},
+      // Kitty: keys without a PC code end a wait, releases never count.
+      {"\x1b[57363u", {kUnmapped}},  // Menu
+      {"\x1b[57376u", {kUnmapped}},  // F13
+      {"\x1b[57376;1:3u", {}},
+      {"\x1b[57399;5u", {kUnmapped}},  // Ctrl+keypad 0
+      {"\x1b[57362;2u", {kPause}},     // Shift+Pause
+      {"\x1b[57362;1:2u", {kPause}},
+      {"\x1b[57362;1:3u", {}},
+      {"\x1b[57362;5:3u", {}},  // Ctrl+Break released
+      {"\x1b[P", {F(1)}, Protocol::kKitty},
+      // Unknown keys end a wait; reports the terminal sends on its own do not.
+      {"\x1b[1;5X", {kUnmapped}},
+      {"\x1b[200~", {kUnmapped}},
+      {"\x1b[12;40R", {}},  // a cursor position report
+      {"\x1b[0n", {}},
+      {"\x1b[8;25;80t", {}},
+      {"\x1b[I\x1b[O", {}},  // focus in and out
   };
   check_cases(cases);
 }
@@ -373,7 +483,7 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesLoseNoFollowingKey) {
   const Case cases[] = {
       {"\x1b[1;\x1b[A", {X(scan::kUp)}},
       {"\x1b[1;5\r", {kEnterKey}},
-      {"\x1b[99~x", {K('x', kScanX)}},
+      {"\x1b[99~x", {kUnmapped, K('x', kScanX)}},
       {"\x1b[1;2;3;4Ax", {K('x', kScanX)}},
       {"\x1b[?1uy", {K('y', 21)}},           // a kitty flags report
       {"\x1b[?62;22cz", {K('z', kScanZ)}},   // a DA1 report

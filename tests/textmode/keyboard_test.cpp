@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <functional>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,6 +85,101 @@ TEST(KeyboardQueue, BlockingTakeWakesOnPush) {
   });
   EXPECT_EQ(q.wait_take(), (KeyCode{'7', 8}));
   typist.join();
+}
+
+// Events typed one at a time, each when the waiting side finds nothing to do;
+// a wait that outlives the script fails the test instead of hanging.
+class Typist {
+ public:
+  explicit Typist(KeyboardQueue& q) : q_(q) {
+    q.set_starved_hook([this] {
+      if (events_.empty()) throw std::runtime_error("the wait outlived the typed keys");
+      auto event = std::move(events_.front());
+      events_.pop_front();
+      event();
+    });
+  }
+  void key(KeyCode k) {
+    events_.emplace_back([this, k] { q_.push(k); });
+  }
+  void press() {
+    events_.emplace_back([this] { q_.press(); });
+  }
+  void modifier() {
+    events_.emplace_back([this] { q_.modifier_press(); });
+  }
+  void pause() {
+    events_.emplace_back([this] { q_.request_pause(); });
+  }
+  bool done() const { return events_.empty(); }
+
+ private:
+  KeyboardQueue& q_;
+  std::deque<std::function<void()>> events_;
+};
+
+TEST(KeyboardQueue, AKeyWithoutACodeEndsAWaitAndLeavesNothingQueued) {
+  KeyboardQueue q;
+  Typist typist(q);
+  typist.press();
+  q.wait_press_after(q.presses());
+  EXPECT_TRUE(typist.done());
+  EXPECT_FALSE(q.take());
+}
+
+TEST(KeyboardQueue, PauseHoldsAPromptUntilTheNextKeyWhichIsConsumed) {
+  KeyboardQueue q;
+  Typist typist(q);
+  q.request_pause();
+  typist.modifier();      // Shift does not end the pause
+  typist.key({'a', 30});  // ends it and is consumed
+  typist.key({'b', 48});
+  EXPECT_EQ(q.wait_take(), (KeyCode{'b', 48}));
+  EXPECT_TRUE(typist.done());
+  EXPECT_FALSE(q.take());
+}
+
+TEST(KeyboardQueue, PauseKeyDuringAWaitPausesItThenTheWaitGoesOn) {
+  KeyboardQueue q;
+  Typist typist(q);
+  const auto mark = q.presses();
+  typist.pause();
+  typist.modifier();  // neither ends the pause nor the wait
+  typist.press();     // an unmapped key ends the pause, consumed
+  typist.key({'x', 45});
+  q.wait_press_after(mark);
+  EXPECT_TRUE(typist.done());
+  EXPECT_EQ(q.take(), (KeyCode{'x', 45}));
+  EXPECT_FALSE(q.take());
+}
+
+TEST(KeyboardQueue, PollingIsNoPausePoint) {
+  KeyboardQueue q;
+  Typist typist(q);
+  q.request_pause();
+  q.request_pause();  // a second Pause asks for the same pause
+  typist.key({'1', 2});
+  q.wait_not_empty();  // the menu's idle wait
+  EXPECT_EQ(q.take(), (KeyCode{'1', 2}));
+  // The request waits for the next pause point, which a key then ends.
+  typist.key({'q', 16});
+  q.pause_point();
+  EXPECT_TRUE(typist.done());
+  EXPECT_FALSE(q.take());
+  q.pause_point();  // no request: returns at once (an empty script would throw)
+  q.push({'k', 37});
+  EXPECT_EQ(q.wait_take(), (KeyCode{'k', 37}));
+}
+
+TEST(KeyboardQueue, KeysTypedBeforeThePauseBeginsAreKept) {
+  KeyboardQueue q;
+  Typist typist(q);
+  q.request_pause();
+  q.push({'a', 30});  // typed after the Pause key, before the program looks
+  typist.key({'z', 44});
+  EXPECT_EQ(q.wait_take(), (KeyCode{'a', 30}));
+  EXPECT_TRUE(typist.done());
+  EXPECT_FALSE(q.take());
 }
 
 }  // namespace
