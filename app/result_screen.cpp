@@ -16,7 +16,19 @@ void write_result_lines(TextScreen& s, const antenna::AntennaInputs& in,
                         const antenna::AntennaResult& out, const antenna::CoreType& core) {
   // The core names are ASCII, which CP437 shares byte for byte.
   const Cp437Text core_name(core.display_name);
-  const float al_value = core.al_value;
+  const auto text = [&s](int colour, const Cp437Text& t) {
+    s.set_colour(colour);
+    s.write_text(t);
+  };
+  const auto line = [&s](int colour, const Cp437Text& t) {
+    s.set_colour(colour);
+    s.write_line(t);
+  };
+  // Every number is white, and the number writer adds its blank.
+  const auto number = [&s](float value) {
+    s.set_colour(15);
+    write_number(s, value);
+  };
 
   s.move_cursor(18, 1);
   s.write_line(repeat_char(480, 32));
@@ -24,56 +36,34 @@ void write_result_lines(TextScreen& s, const antenna::AntennaInputs& in,
   s.set_colour(14);
   s.move_cursor(19, 3);
   s.write_text("- Die Schwingkreisspule"_cp);
-  s.set_colour(15);
-  s.write_text(" 'Ls'"_cp);
-  s.set_colour(12);
-  s.write_text(" hat bei"_cp);
-  s.set_colour(15);
-  write_number(s, in.frequency_mhz);
-  s.set_colour(12);
-  s.write_text("MHz auf einem "_cp);
-  s.set_colour(15);
-  s.write_text(core_name);
-  s.set_colour(12);
-  s.write_line(" Ringkern"_cp);
+  text(15, " 'Ls'"_cp);
+  text(12, " hat bei"_cp);
+  number(in.frequency_mhz);
+  text(12, "MHz auf einem "_cp);
+  text(15, core_name);
+  line(12, " Ringkern"_cp);
 
   s.write_text("    gewickelt,"_cp);
-  s.set_colour(15);
-  write_number(s, antenna::floor(out.turns));
-  s.set_colour(12);
-  s.write_text("Windungen und eine Induktivität von"_cp);
-  s.set_colour(15);
-  write_number(s, antenna::floor_hundredths(out.inductance_uh));
-  s.set_colour(12);
-  s.write_line("uH."_cp);
+  number(antenna::floor(out.turns));
+  text(12, "Windungen und eine Induktivität von"_cp);
+  number(antenna::floor_hundredths(out.inductance_uh));
+  line(12, "uH."_cp);
 
   s.write_text("  - Ein "_cp);
+  text(15, core_name);
+  text(12, " HF-Ringkern hat einen AL-Wert von"_cp);
   s.set_colour(15);
-  s.write_text(core_name);
-  s.set_colour(12);
-  s.write_text(" HF-Ringkern hat einen AL-Wert von"_cp);
-  s.set_colour(15);
-  write_number_line(s, al_value);
+  write_number_line(s, core.al_value);
 
-  s.set_colour(14);
-  s.write_text("  - Der Schwingkreiskondensators "_cp);
-  s.set_colour(15);
-  s.write_text("'C'"_cp);
-  s.set_colour(12);
-  s.write_text(" hat eine Kapazität von"_cp);
-  s.set_colour(15);
-  write_number(s, in.capacitance_pf);
-  s.set_colour(12);
-  s.write_line("pF."_cp);
+  text(14, "  - Der Schwingkreiskondensators "_cp);
+  text(15, "'C'"_cp);
+  text(12, " hat eine Kapazität von"_cp);
+  number(in.capacitance_pf);
+  line(12, "pF."_cp);
 
-  s.set_colour(13);
-  s.write_text("  - Die Koppelspule "_cp);
-  s.set_colour(15);
-  s.write_text("'Lk'"_cp);
-  s.set_colour(12);
-  s.write_text(" wird durch testen ermittelt und hat "_cp);
-  s.set_colour(15);
-  s.write_text("1-4"_cp);
-  s.set_colour(12);
-  s.write_line(" Windungen."_cp);
+  text(13, "  - Die Koppelspule "_cp);
+  text(15, "'Lk'"_cp);
+  text(12, " wird durch testen ermittelt und hat "_cp);
+  text(15, "1-4"_cp);
+  line(12, " Windungen."_cp);
 }
