@@ -1,11 +1,12 @@
 // The title frame: time from exec to the complete title screen, against the
 // floor (bench/title_floor.c, a static C program that writes the same bytes in
-// one write() and waits for a key), the two run alternately in the same run and
-// the same emulated terminal; the bytes, and the peak resident set of both when
-// the frame is complete. Also the bytes against a plain full drawing of the
+// one write() and waits for a key), run alternately in the same run and the
+// same emulated terminal, with the same floor linked dynamically beside them;
+// the bytes, and the peak resident set of the program and the floor when the
+// frame is complete. Also the bytes against a plain full drawing of the
 // same cells. Prints figures; asserts nothing.
 //
-//   frame_bench [runs]          (default 61, at least 31)
+//   frame_bench [runs]          (default 301, at least 31)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,7 +118,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(31, std::atoi(argv[1])) : 61;
+  const int runs = argc > 1 ? std::max(31, std::atoi(argv[1])) : 301;
 
   // The program's bytes up to its complete title become the floor's frame.
   Snapshot title;
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
   }
   ::close(fd);
 
-  std::vector<double> program_ms, floor_ms;
+  std::vector<double> program_ms, floor_ms, dynamic_ms;
   std::size_t program_bytes = 0, floor_bytes = 0;
   long program_rss = 0, floor_rss = 0;
   for (int i = 0; i < runs; ++i) {
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
                            [](const e2e::VtermPty& t) { return e2e::title_mismatches(t).empty(); });
     const Run f = run_once(TITLE_FLOOR_BINARY, {path},
                            [&](const e2e::VtermPty& t) { return shows(t, title); });
+    const Run d = run_once(TITLE_FLOOR_DYNAMIC_BINARY, {path},
+                           [&](const e2e::VtermPty& t) { return shows(t, title); });
+    dynamic_ms.push_back(d.ms);
     program_ms.push_back(p.ms);
     floor_ms.push_back(f.ms);
     program_bytes = std::max(program_bytes, p.bytes);
@@ -158,12 +162,14 @@ int main(int argc, char** argv) {
   }
   ::unlink(path);
 
-  const double pm = median(program_ms), fm = median(floor_ms);
+  const double pm = median(program_ms), fm = median(floor_ms), dm = median(dynamic_ms);
   const std::size_t plain = reference_bytes(title).size();
   const double plain_ratio = static_cast<double>(program_bytes) / static_cast<double>(plain);
   std::printf("title frame, %d runs each, alternating, medians\n", runs);
   std::printf("  time exec -> complete frame: ravudivu %.3f ms, floor %.3f ms, ratio %.3f\n", pm,
               fm, pm / fm);
+  std::printf("  the floor linked dynamically: %.3f ms, ratio %.3f to the static floor\n", dm,
+              dm / fm);
   std::printf("  bytes to the complete frame: ravudivu %zu, floor %zu; a plain full drawing %zu\n",
               program_bytes, floor_bytes, plain);
   std::printf("  peak RSS when the frame is complete (VmHWM): ravudivu %ld KiB, floor %ld KiB\n",
@@ -172,6 +178,8 @@ int main(int argc, char** argv) {
   bench::figure("title frame: time exec -> complete frame / static C floor",
                 bench::format("%.2fx (%.3f vs %.3f ms, median of %d each)", pm / fm, pm, fm, runs),
                 "<= 1.3x", pm / fm <= 1.3);
+  bench::figure("title frame: the same C floor linked dynamically / static floor",
+                bench::format("%.2fx (%.3f ms; the loader's share of the distance)", dm / fm, dm));
   bench::figure("title frame: bytes (ravudivu = floor) / a plain full drawing",
                 bench::format("%.3f (%zu, floor %zu, plain %zu B)", plain_ratio, program_bytes,
                               floor_bytes, plain),

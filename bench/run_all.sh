@@ -14,7 +14,7 @@ if [ "${1:-}" = "--no-build" ]; then
   dir=${2:?"--no-build needs the directory of the built benchmarks"}
 else
   cmake --preset bench >/dev/null
-  cmake --build --preset bench -j"$(nproc)" --target ravudivu title_floor "${benches[@]}" >/dev/null
+  cmake --build --preset bench -j"$(nproc)" --target ravudivu title_floor title_floor_dynamic "${benches[@]}" >/dev/null
   dir=build/bench/bench
 fi
 
