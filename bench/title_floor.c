@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   if (n <= 0 || write(STDOUT_FILENO, frame, (size_t)n) != n) return 1;
-  /* The answers come in as bytes too; none of them holds a CR. */
+  /* The answers come in as bytes too; none of them holds a line end. */
   char key;
   while (read(STDIN_FILENO, &key, 1) == 1)
-    if (key == '\r') return 0;
+    if (key == '\r' || key == '\n') return 0;
   return 1;
 }
