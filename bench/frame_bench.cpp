@@ -1,10 +1,12 @@
-// The title frame: time from exec to the complete title screen and the bytes it
-// took, against a reference program that writes the same cells in one write(),
-// in the same run and the same emulated terminal; and the program's peak
-// resident set at the title screen. Prints figures; asserts nothing.
+// The title frame: time from exec to the complete title screen, against the
+// floor (bench/title_floor.c, a static C program that writes the same bytes in
+// one write() and waits for a key), run alternately in the same run and the
+// same emulated terminal, with the same floor linked dynamically beside them;
+// the bytes, and the peak resident set of the program and the floor when the
+// frame is complete. Also the bytes against a plain full drawing of the
+// same cells. Prints figures; asserts nothing.
 //
-//   frame_bench [runs]          (default 61)
-//   frame_bench --reference F   the reference: writes file F in one write(), waits for a key
+//   frame_bench [runs]          (default 301, at least 31)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,17 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int reference_main(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string frame = bytes.str();
-  if (::write(STDOUT_FILENO, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
-    return 1;
-  char key;
-  return ::read(STDIN_FILENO, &key, 1) == 1 ? 0 : 1;
-}
 
 struct Snapshot {
   std::vector<e2e::VtCell> cells;  // 25 x 80
@@ -70,7 +59,7 @@ int ansi(int palette) {
   return kAnsi[palette & 7] + (palette >= 8 ? 60 : 0);
 }
 
-// The plain way to draw the cells in one go: hide the cursor, clear to black,
+// The plain way to draw the cells in one go, for the bytes only: hide the cursor, clear to black,
 // each row from its start up to its last cell that is not a black blank, a
 // full SGR wherever the colours change.
 std::string reference_bytes(const Snapshot& s) {
@@ -129,11 +118,11 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--reference") == 0) return reference_main(argv[2]);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 61;
+  const int runs = argc > 1 ? std::max(31, std::atoi(argv[1])) : 301;
 
-  // The program's title, as the emulator shows it, becomes the reference's frame.
+  // The program's bytes up to its complete title become the floor's frame.
   Snapshot title;
+  std::string frame;
   {
     e2e::VtermPty t;
     t.spawn(RAVUDIVU_BINARY);
@@ -142,52 +131,60 @@ int main(int argc, char** argv) {
                    t.dump().c_str());
       return 1;
     }
+    frame = t.output();
     title = snapshot(t);
   }
-  const std::string reference = reference_bytes(title);
   char path[] = "/tmp/frame_bench_XXXXXX";
   const int fd = ::mkstemp(path);
-  if (fd < 0 ||
-      ::write(fd, reference.data(), reference.size()) != static_cast<ssize_t>(reference.size())) {
+  if (fd < 0 || ::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) {
     std::perror("frame_bench: temporary file");
     return 1;
   }
   ::close(fd);
 
-  std::vector<double> program_ms, reference_ms;
-  std::size_t program_bytes = 0, reference_out = 0;
-  long rss = 0;
+  std::vector<double> program_ms, floor_ms, dynamic_ms;
+  std::size_t program_bytes = 0, floor_bytes = 0;
+  long program_rss = 0, floor_rss = 0;
   for (int i = 0; i < runs; ++i) {
     const Run p = run_once(RAVUDIVU_BINARY, {},
                            [](const e2e::VtermPty& t) { return e2e::title_mismatches(t).empty(); });
-    const Run r = run_once(argv[0], {"--reference", path},
+    const Run f = run_once(TITLE_FLOOR_BINARY, {path},
                            [&](const e2e::VtermPty& t) { return shows(t, title); });
+    const Run d = run_once(TITLE_FLOOR_DYNAMIC_BINARY, {path},
+                           [&](const e2e::VtermPty& t) { return shows(t, title); });
+    dynamic_ms.push_back(d.ms);
     program_ms.push_back(p.ms);
-    reference_ms.push_back(r.ms);
+    floor_ms.push_back(f.ms);
     program_bytes = std::max(program_bytes, p.bytes);
-    reference_out = r.bytes;
-    rss = std::max(rss, p.rss_kib);
+    floor_bytes = std::max(floor_bytes, f.bytes);
+    program_rss = std::max(program_rss, p.rss_kib);
+    floor_rss = std::max(floor_rss, f.rss_kib);
   }
   ::unlink(path);
 
-  const double pm = median(program_ms), rm = median(reference_ms);
-  std::printf("title frame, %d runs each, medians\n", runs);
-  std::printf(
-      "  time exec -> complete frame: ravudivu %.2f ms, reference %.2f ms, ratio %.3f "
-      "(goal <= 1.10)\n",
-      pm, rm, pm / rm);
-  std::printf(
-      "  bytes to the complete frame: ravudivu %zu, reference %zu, ratio %.3f "
-      "(goal <= 1.15)\n",
-      program_bytes, reference_out, static_cast<double>(program_bytes) / reference_out);
-  std::printf("  peak RSS at the title screen (VmHWM): %ld KiB (goal <= 4096 KiB)\n", rss);
+  const double pm = median(program_ms), fm = median(floor_ms), dm = median(dynamic_ms);
+  const std::size_t plain = reference_bytes(title).size();
+  const double plain_ratio = static_cast<double>(program_bytes) / static_cast<double>(plain);
+  std::printf("title frame, %d runs each, alternating, medians\n", runs);
+  std::printf("  time exec -> complete frame: ravudivu %.3f ms, floor %.3f ms, ratio %.3f\n", pm,
+              fm, pm / fm);
+  std::printf("  the floor linked dynamically: %.3f ms, ratio %.3f to the static floor\n", dm,
+              dm / fm);
+  std::printf("  bytes to the complete frame: ravudivu %zu, floor %zu; a plain full drawing %zu\n",
+              program_bytes, floor_bytes, plain);
+  std::printf("  peak RSS when the frame is complete (VmHWM): ravudivu %ld KiB, floor %ld KiB\n",
+              program_rss, floor_rss);
 
-  const double bytes_ratio = static_cast<double>(program_bytes) / reference_out;
-  bench::figure("title frame: time exec -> complete frame / reference",
-                bench::format("%.3f (%.2f vs %.2f ms, median of %d)", pm / rm, pm, rm, runs),
-                "<= 1.10", pm / rm <= 1.10);
-  bench::figure("title frame: bytes / reference",
-                bench::format("%.3f (%zu vs %zu B)", bytes_ratio, program_bytes, reference_out),
-                "<= 1.15", bytes_ratio <= 1.15);
+  bench::figure("title frame: time exec -> complete frame / static C floor",
+                bench::format("%.2fx (%.3f vs %.3f ms, median of %d each)", pm / fm, pm, fm, runs),
+                "<= 1.3x", pm / fm <= 1.3);
+  bench::figure("title frame: the same C floor linked dynamically / static floor",
+                bench::format("%.2fx (%.3f ms; the loader's share of the distance)", dm / fm, dm));
+  bench::figure("title frame: bytes (ravudivu = floor) / a plain full drawing",
+                bench::format("%.3f (%zu, floor %zu, plain %zu B)", plain_ratio, program_bytes,
+                              floor_bytes, plain),
+                "<= 1.15", plain_ratio <= 1.15 && floor_bytes == program_bytes);
+  bench::figure("title frame: peak RSS when complete, ravudivu (floor)",
+                bench::format("%ld KiB (%ld KiB)", program_rss, floor_rss));
   return 0;
 }

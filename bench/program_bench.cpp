@@ -138,6 +138,44 @@ Cpu cpu_of(pid_t pid) {
   return cpu;
 }
 
+// Context switches of all threads, voluntary and not, from /proc/<pid>/task/*/status.
+long context_switches(pid_t pid) {
+  long total = 0;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* tasks = ::opendir(dir.c_str())) {
+    while (const dirent* task = ::readdir(tasks)) {
+      if (task->d_name[0] == '.') continue;
+      std::ifstream status(dir + "/" + task->d_name + "/status");
+      std::string key;
+      while (status >> key) {
+        long n = 0;
+        if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") {
+          status >> n;
+          total += n;
+        }
+        status.ignore(4096, '\n');
+      }
+    }
+    ::closedir(tasks);
+  }
+  return total;
+}
+
+// The info page from the title: its key, the page, and its tune played out.
+// Returns the context switches of all threads meanwhile.
+long switches_over_info_tune(e2e::VtermPty& t) {
+  const long before = context_switches(t.pid());
+  t.type("2");
+  must(t.wait_for([&] { return info_shown(t); }), "no info page", t);
+  TuneSettings settings;
+  int ticks = 0;
+  for (const ToneEntry& e : read_tune(TUNE_INFO, settings)) ticks += e.ticks;
+  const auto tune =
+      std::chrono::microseconds(static_cast<long>(sound_capture::ticks_to_ms(ticks) * 1000));
+  std::this_thread::sleep_for(tune + 100ms);
+  return context_switches(t.pid()) - before;
+}
+
 struct Idle {
   double stat_s = 0;      // from the clock ticks: +-1 tick where the total crosses one
   double run_ms = 0;      // the threads' run time
@@ -226,10 +264,22 @@ void menu_session(int keys, Bytes& bytes) {
   bytes.title = t.output_bytes();
 
   const Idle menu = idle_for(t, kIdleSpan);
+  {
+    // A second program, so that this one's counts stay those of the first visit.
+    e2e::VtermPty u;
+    u.spawn(kBinary);
+    must(u.wait_for([&] { return title_shown(u); }), "no title screen", u);
+    settle(u);
+    const long switches = switches_over_info_tune(u);
+    std::printf("context switches, all threads, key '2' -> info tune played out (no sound): %ld\n",
+                switches);
+    bench::figure("context switches while the info tune plays (all threads, no sound)",
+                  bench::format("%ld", switches), "<= 40", switches <= 40);
+  }
   const long rss = t.peak_rss_kib();
   std::printf("peak RSS at the title screen without sound: %ld KiB\n", rss);
   bench::figure("peak RSS at the title screen, no sound (VmHWM)", bench::format("%ld KiB", rss),
-                "<= 4096 KiB", rss > 0 && rss <= 4096);
+                "<= 2048 KiB", rss > 0 && rss <= 2048);
   idle_figure("idle at the menu", menu);
 
   const auto hold = std::chrono::microseconds(
@@ -260,16 +310,26 @@ void menu_session(int keys, Bytes& bytes) {
   must(t.wait_for([&] { return t.cursor().visible; }), "no cursor in the prompt", t);
   settle(t);
   std::vector<double> echo_ms;
+  std::vector<std::size_t> echo_bytes;
   for (int i = 0; i < keys; ++i) {
     const char digit[2] = {static_cast<char>('0' + i % 10), '\0'};
+    const std::size_t mark = t.output_bytes();
     echo_ms.push_back(answer_ms(t, digit, "a digit in the prompt"));
     must(t.wait_for_text(18, 60, digit), "the digit is not shown", t);
     settle(t, 10ms);
+    echo_bytes.push_back(t.output_bytes() - mark);
     answer_ms(t, "\x7f", "Backspace in the prompt");
     must(t.wait_for([&] { return t.cell(18, 60).text == " "; }), "Backspace did not erase", t);
     settle(t, 10ms);
   }
   latency_figure("echo latency in the frequency prompt: digit -> its echo", echo_ms);
+  std::sort(echo_bytes.begin(), echo_bytes.end());
+  std::printf("bytes to echo a digit at the end of the entry: %zu to %zu (%zu keys)\n",
+              echo_bytes.front(), echo_bytes.back(), echo_bytes.size());
+  bench::figure(
+      "bytes to echo one digit at the end of an entry",
+      bench::format("%zu B (at most; at least %zu B)", echo_bytes.back(), echo_bytes.front()),
+      "<= 3 B", echo_bytes.back() <= 3);
 }
 
 // The road typed ahead, again and again; then once more in two parts for the
@@ -364,16 +424,15 @@ void sound_session() {
   }
   sound_capture::MonitorRecorder recorder;
   const bool recording = recorder.start(server);
-  long rss_title = 0, rss_tune = 0;
+  long rss_title = 0, rss_tune = 0, switches = 0;
   {
     e2e::VtermPty t;
     t.spawn(kBinary, {}, server.env());
     must(t.wait_for([&] { return title_shown(t); }), "no title screen (with sound)", t);
     settle(t);
     rss_title = t.peak_rss_kib();
-    t.type("2");
-    must(t.wait_for([&] { return info_shown(t); }), "no info page (with sound)", t);
-    std::this_thread::sleep_for(1500ms);  // the tune has played out
+    switches = switches_over_info_tune(t);
+    std::this_thread::sleep_for(1000ms);  // the tune has played out
     rss_tune = t.peak_rss_kib();
   }
   recorder.stop();
@@ -384,6 +443,9 @@ void sound_session() {
               rss_title, rss_tune, heard ? "the tune reached the sink" : "NO sound at the sink");
   bench::figure("peak RSS after a tune, with sound (VmHWM)",
                 bench::format("%ld KiB%s", rss_tune, heard ? "" : " (no sound reached the sink)"));
+  std::printf("context switches, all threads, the info tune with sound: %ld\n", switches);
+  bench::figure("context switches while the info tune plays, with sound (all threads)",
+                bench::format("%ld (the sound library's threads included)", switches));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in the bench preset (a release build), runs every one of them and prints
 # one table of their figures. Each benchmark's full output stays in logs/ next
-# to the benchmarks. Takes about two minutes; nothing here judges a time, the
+# to the benchmarks. Takes about three minutes; nothing here judges a time, the
 # table only sets each figure beside its goal.
 #
 #   bash bench/run_all.sh                 build (bench preset), then run
@@ -9,12 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-benches=(frame_bench program_bench tune_bench)
+benches=(frame_bench program_bench paste_bench tune_bench)
 if [ "${1:-}" = "--no-build" ]; then
   dir=${2:?"--no-build needs the directory of the built benchmarks"}
 else
   cmake --preset bench >/dev/null
-  cmake --build --preset bench -j"$(nproc)" --target ravudivu "${benches[@]}" >/dev/null
+  cmake --build --preset bench -j"$(nproc)" --target ravudivu title_floor title_floor_dynamic "${benches[@]}" >/dev/null
   dir=build/bench/bench
 fi
 

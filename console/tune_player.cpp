@@ -1,5 +1,6 @@
 #include "tune_player.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "clock.h"
@@ -14,13 +15,23 @@ std::chrono::nanoseconds tick_offset(std::uint64_t n) {
                                   (n % kTimerHz) * kNanosPerTickHz / kTimerHz);
 }
 
+// The last tick that has begun `elapsed` after tick 0.
+std::uint64_t tick_at(std::chrono::nanoseconds elapsed) {
+  if (elapsed.count() <= 0) return 0;
+  constexpr std::uint64_t kNanosPerTickHz = std::uint64_t{kTickPeriods} * 1'000'000'000u;
+  const auto ns = static_cast<std::uint64_t>(elapsed.count());
+  std::uint64_t n =
+      (ns / kNanosPerTickHz) * kTimerHz + (ns % kNanosPerTickHz) * kTimerHz / kNanosPerTickHz;
+  while (tick_offset(n + 1).count() <= elapsed.count()) ++n;
+  return n;
+}
+
 }  // namespace
 
 TunePlayer::TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::Clock* clock)
     : speaker_(std::move(speaker)),
       own_clock_(clock != nullptr ? nullptr : platform::make_steady_clock()),
-      clock_(clock != nullptr ? clock : own_clock_.get()),
-      ticker_([this](const std::stop_token& quit) { run_ticks(quit); }) {}
+      clock_(clock != nullptr ? clock : own_clock_.get()) {}
 
 TunePlayer::~TunePlayer() {
   stop_tune();
@@ -49,6 +60,10 @@ void TunePlayer::play_tune(std::string_view text) {
 }
 
 void TunePlayer::start_playback() {
+  // The thread comes with the first tune, so that none runs before the first
+  // frame is out.
+  if (!ticker_.joinable())
+    ticker_ = std::jthread([this](const std::stop_token& quit) { run_ticks(quit); });
   queue_.start();
   tick_ = 0;
   start_ = clock_->now();
@@ -58,10 +73,18 @@ void TunePlayer::start_playback() {
 
 void TunePlayer::stop_tune() {
   std::lock_guard lock(mutex_);
-  if (queue_.running() || !queue_.empty()) speaker_->stop(tick_);
+  if (queue_.running() || !queue_.empty()) speaker_->stop(current_tick());
   queue_.stop();
   playback_.request_stop();
   changed_.notify_all();
+}
+
+std::uint64_t TunePlayer::current_tick() {
+  // The tick thread sleeps over ticks without a change: where a stop cuts in
+  // comes from the clock, between the last tick done and the next one due.
+  if (!queue_.running()) return tick_;
+  const std::uint64_t now = tick_at(clock_->now() - start_);
+  return std::clamp(now, tick_, next_tick_ > tick_ ? next_tick_ - 1 : tick_);
 }
 
 void TunePlayer::reset_settings() {
@@ -73,16 +96,20 @@ void TunePlayer::run_ticks(const std::stop_token& quit) {
   for (;;) {
     changed_.wait(lock, quit, [&] { return queue_.running(); });
     if (quit.stop_requested()) return;
-    const std::uint64_t tick = tick_ + 1;
+    // Asleep over the ticks at which nothing changes: only the program thread
+    // pushes meanwhile, and pushing never brings the next change closer.
+    const std::uint16_t ticks = queue_.ticks_to_change();
+    const std::uint64_t tick = tick_ + ticks;
     const auto deadline = start_ + tick_offset(tick);
     const std::stop_token playback = playback_.get_token();
+    next_tick_ = tick;
     lock.unlock();
     clock_->sleep_until(deadline, playback);
     lock.lock();
     // Stopped while asleep; a new playback may have started since.
     if (playback.stop_requested() || !queue_.running()) continue;
     tick_ = tick;
-    bool notify = queue_.tone_tick().action != ToneQueue::TickResult::Action::kNone;
+    bool notify = queue_.advance(ticks);
     if (queue_.released()) {
       ++releases_;
       notify = true;

@@ -1,5 +1,6 @@
 // The tune player the console uses: reads a tune, queues it, and holds the
-// caller until the release point while a tick thread plays the queue.
+// caller until the release point while a tick thread plays the queue, waking
+// only at the ticks where something changes.
 #pragma once
 
 #include <chrono>
@@ -40,17 +41,19 @@ class TunePlayer {
  private:
   void start_playback();
   void run_ticks(const std::stop_token& quit);
+  std::uint64_t current_tick();
 
   std::unique_ptr<platform::Speaker> speaker_;
   std::unique_ptr<platform::Clock> own_clock_;
   platform::Clock* clock_;
   TuneSettings settings_;  // only the program thread touches these
 
-  std::mutex mutex_;  // guards everything below; the tick thread takes it once per tick
+  std::mutex mutex_;  // guards everything below; the tick thread takes it once per change
   std::condition_variable_any changed_;
   ToneQueue queue_;
   std::chrono::steady_clock::time_point start_{};  // tick 0 of the running playback
   std::uint64_t tick_ = 0;                         // the last tick done
+  std::uint64_t next_tick_ = 0;                    // the tick the thread sleeps toward
   std::uint64_t schedule_end_ = 0;                 // the tick at which the queued entries end
   // Ticks after which the release point held. The point can hold for one tick
   // only, so the waiter counts them rather than hoping to look at the right moment.

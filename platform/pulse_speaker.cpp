@@ -119,7 +119,7 @@ struct Shared {
 
 // The stream timeline: samples written so far, and where the current
 // playback's tick 0 lies on it.
-class Renderer {
+class SampleRenderer {
  public:
   bool busy() const { return !segments_.empty() || tail_ > 0; }
   void add(const Segment& s) { segments_.push_back(s); }
@@ -186,7 +186,7 @@ void run_audio(std::shared_ptr<Shared> shared) {
   SoundLibrary library;
   enum class Library { kNotLoaded, kLoaded, kMissing } library_state = Library::kNotLoaded;
   pa_simple* stream = nullptr;
-  Renderer renderer;
+  SampleRenderer renderer;
   std::uint64_t stops_seen = 0;
   std::uint64_t failed_playback = 0;  // the playback that lost its connection: dropped
   std::vector<std::int16_t> chunk(kChunk);

@@ -226,6 +226,8 @@ std::string Renderer::render(const Frame& frame, TerminalSize size) {
     out += kClear;
     sent_.cells.fill(kBlack);
     shown_ = Shown::kFrame;
+  } else if (echo_at_cursor(frame, out)) {
+    return out;
   } else if (all_black(frame) && !all_black(sent_)) {
     // A cleared screen: one erase instead of a blank over every cell shown.
     writer_.set_pen(out, kBlack);
@@ -267,6 +269,31 @@ std::string Renderer::render(const Frame& frame, TerminalSize size) {
   sent_.cursor_column = cursor_column;
   sent_.cursor = frame.cursor;
   return out;
+}
+
+// Typed text: when the only cells that changed run from the visible cursor
+// along its row and the cursor ends right after them, writing them moves the
+// terminal's cursor there itself, so it need not be hidden and shown again.
+bool Renderer::echo_at_cursor(const Frame& frame, std::string& out) {
+  const int row = sent_.cursor_row;
+  const int from = sent_.cursor_column;
+  const int to = frame.cursor_column;  // the changed cells are [from, to)
+  if (!cursor_visible_ || frame.cursor != sent_.cursor || frame.cursor_row != row ||
+      writer_.row != row || writer_.column != from || to <= from || to > Frame::kColumns)
+    return false;
+  for (int r = 1; r <= Frame::kRows; ++r) {
+    for (int c = 1; c <= Frame::kColumns; ++c) {
+      const bool in_run = r == row && c >= from && c < to;
+      if (!in_run && !looks_same(cell_at(frame, r, c), cell_at(sent_, r, c))) return false;
+    }
+  }
+  for (int c = from; c < to; ++c) {
+    const Cell& cell = cell_at(frame, row, c);
+    writer_.put(out, cell);
+    sent_.cells[(row - 1) * Frame::kColumns + (c - 1)] = cell;
+  }
+  sent_.cursor_column = to;
+  return true;
 }
 
 std::string Renderer::render_message(TerminalSize size) {

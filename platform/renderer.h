@@ -69,6 +69,7 @@ class Renderer {
   };
 
   std::string render_message(TerminalSize size);
+  bool echo_at_cursor(const Frame& frame, std::string& out);
 
   Shown shown_ = Shown::kNothing;
   TerminalSize message_size_{};

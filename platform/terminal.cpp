@@ -95,13 +95,11 @@ class TtyTerminal final : public Terminal, private Display {
     ::close(fd_);
   }
 
-  // The questions go out now; the answers are read when first needed, so the
-  // round trip to the terminal overlaps with the rest of the start-up.
+  // The questions go out with the first frame, in one write; the answers are
+  // read when first needed, so the round trip to the terminal overlaps with
+  // the rest of the start-up.
   void ask() {
-    std::string questions = "\x1b[?25l";
-    questions += kProbeQuestions;
-    write_all(fd_, questions);
-    answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
+    questions_pending_ = true;
     size_ = query_size(fd_);
   }
 
@@ -126,7 +124,9 @@ class TtyTerminal final : public Terminal, private Display {
     if (restored_) return;
     latest_ = frame;
     have_frame_ = true;
-    write_all(fd_, renderer_.render(latest_, size_));
+    std::string out = renderer_.render(latest_, size_);
+    if (questions_pending_) out.insert(0, take_questions());
+    write_all(fd_, out);
   }
 
   void bell() override {
@@ -156,9 +156,21 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
  private:
+  // The questions, now due to go out. Under mutex_.
+  std::string take_questions() const {
+    questions_pending_ = false;
+    answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
+    return std::string(kProbeQuestions);
+  }
+
   // Takes in the answers once, before anything that depends on them.
   void settle() const {
     std::call_once(settled_, [this] {
+      {
+        // Needed before any frame went out: the questions alone, cursor hidden.
+        std::lock_guard lock(mutex_);
+        if (questions_pending_) write_all(fd_, "\x1b[?25l" + take_questions());
+      }
       ProbeReader reader;
       read_answers(fd_, reader, answers_due_);
       start_shape_ = reader.cursor_shape();
@@ -172,7 +184,8 @@ class TtyTerminal final : public Terminal, private Display {
 
   const int fd_;
   const termios saved_;
-  std::chrono::steady_clock::time_point answers_due_{};
+  mutable std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
+  mutable bool questions_pending_ = false;                       // under mutex_
 
   // Set once by settle().
   mutable std::once_flag settled_;
@@ -181,7 +194,7 @@ class TtyTerminal final : public Terminal, private Display {
   mutable std::string early_input_;
   mutable std::string emergency_;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   TerminalSize size_{};
   Renderer renderer_;
   Frame latest_{};

@@ -119,18 +119,34 @@ bool ToneQueue::push(const ToneEntry& entry) {
   return true;
 }
 
-ToneQueue::TickResult ToneQueue::tone_tick() {
-  if (remaining_ != 0 && --remaining_ != 0) return {};
+bool ToneQueue::tone_tick() {
+  if (remaining_ != 0 && --remaining_ != 0) return false;
   if (empty()) {
     stop();
-    return {TickResult::Action::kStop, 0};
+    return true;
   }
   const ToneEntry entry = entries_[head_];
   head_ = (head_ + 1) % kCapacity;
   --size_;
   if (entry.kind == ToneEntry::Kind::kTone) --pending_;
   remaining_ = entry.ticks;
-  return {TickResult::Action::kLoad, entry.divisor};
+  return true;
+}
+
+std::uint16_t ToneQueue::ticks_to_change() const {
+  // The tick that ends the sounding entry takes the next one (or stops).
+  if (remaining_ <= 1) return 1;
+  // With at most one tone waiting, the entry's last tick is the release point.
+  // Only taking an entry lowers the count of waiting tones, so pushes can
+  // only take that point away.
+  if (pending_ <= 1) return static_cast<std::uint16_t>(remaining_ - 1);
+  return remaining_;
+}
+
+bool ToneQueue::advance(std::uint16_t n) {
+  // Until the last of the n ticks the sounding entry only counts down.
+  if (n > 1) remaining_ = static_cast<std::uint16_t>(remaining_ - (n - 1));
+  return tone_tick();
 }
 
 void ToneQueue::stop() {

@@ -1,5 +1,6 @@
 // Tunes: the small music language, the tone queue and its tick. Pure logic; the
-// player (tune_player.h) runs the tick on a thread and feeds the speaker.
+// player (tune_player.h) hands each tune's schedule to the speaker and runs the
+// tick on a thread, which only keeps the queue and the release point in time.
 //
 // Time is counted in ticks of 2048 periods of the 1,193,182 Hz timer clock
 // (1.71642 ms). Note durations are first computed in units of 1.5 ticks.
@@ -55,13 +56,6 @@ class ToneQueue {
  public:
   static constexpr std::size_t kCapacity = 38;
 
-  // What a tick asks of the speaker.
-  struct TickResult {
-    enum class Action : std::uint8_t { kNone, kLoad, kStop };
-    Action action = Action::kNone;
-    std::uint16_t divisor = 0;  // for kLoad
-  };
-
   bool full() const { return size_ == kCapacity; }
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
@@ -76,8 +70,16 @@ class ToneQueue {
   std::uint16_t remaining_ticks() const { return remaining_; }
 
   // One tick while running: counts the sounding entry down and takes the next
-  // one when it has ended; stops when nothing is left.
-  TickResult tone_tick();
+  // one when it has ended; stops when nothing is left. True when it took an
+  // entry or stopped.
+  bool tone_tick();
+  // Ticks from now to the next one at which something may change: an entry is
+  // taken, the queue stops or the release point comes. At least 1. Entries
+  // pushed meanwhile never bring that tick closer.
+  std::uint16_t ticks_to_change() const;
+  // `n` ticks at once, n <= ticks_to_change(): the same as n tone_tick()s.
+  // Returns what the last one did.
+  bool advance(std::uint16_t n);
   // Where play_tune lets its caller go on: at most one tone waits and the entry
   // sounding now is in its last tick (or nothing sounds).
   bool released() const { return (pending_ | remaining_) < 2; }

@@ -48,35 +48,45 @@ class TunePlayerTest : public ::testing::Test {
       return clock_.now();
     });
   }
-  // Lets the tick thread do `n` more ticks; returns once it sleeps toward the next.
-  void run_ticks(int n) {
-    for (int i = 0; i < n; ++i) {
+  // Moves the clock to tick n of the playback that began at `start`, from one
+  // deadline of the tick thread to the next (as time would pass: a tune being
+  // queued keeps up); returns once the thread sleeps toward a later tick.
+  void run_to(platform::Clock::time_point start, int n) {
+    for (;;) {
       const auto deadline = clock_.next_deadline();
-      ASSERT_TRUE(deadline) << "the tick stopped after " << i << " of " << n << " ticks";
+      ASSERT_TRUE(deadline) << "the tick stopped before tick " << n;
+      if (*deadline > tick_time(start, n)) break;
       clock_.advance_to(*deadline);
     }
-    ASSERT_TRUE(clock_.next_deadline());
+    clock_.advance_to(tick_time(start, n));
   }
-  // Ticks until the tick thread no longer sleeps; how many it did.
-  int run_to_end() {
-    int n = 0;
+  // Every tick the tick thread wakes for until it no longer sleeps, counted
+  // from `start`.
+  std::vector<int> run_to_end(platform::Clock::time_point start) {
+    std::vector<int> woke;
     while (const auto deadline = clock_.next_deadline(200ms)) {
       clock_.advance_to(*deadline);
-      ++n;
+      int n = 0;
+      while (tick_time(start, n) < *deadline) ++n;
+      EXPECT_EQ(tick_time(start, n), *deadline) << "a deadline between ticks";
+      woke.push_back(n);
     }
-    return n;
+    return woke;
   }
-  // Runs the ticks of the playback that began at `start` from `done` up to
-  // `release`, and checks that play_tune returns at that tick and not before.
-  // The clock stands still while the caller goes on, so the time it saw is the tick's.
+  // The tick at which the tick thread stops; 0 if it was idle already.
+  int end_tick(platform::Clock::time_point start) {
+    const std::vector<int> woke = run_to_end(start);
+    return woke.empty() ? 0 : woke.back();
+  }
+  // Runs the playback that began at `start` up to `release`, and checks that
+  // play_tune returns at that tick and not before. The clock stands still while
+  // the caller goes on, so the time it saw is the tick's.
   void expect_release_at(std::future<platform::Clock::time_point>& returned,
-                         platform::Clock::time_point start, int done, int release) {
-    run_ticks(release - 1 - done);
+                         platform::Clock::time_point start, int release) {
+    run_to(start, release - 1);
     EXPECT_EQ(returned.wait_for(20ms), std::future_status::timeout)
         << "returned before tick " << release;
-    const auto deadline = clock_.next_deadline();
-    ASSERT_TRUE(deadline);
-    clock_.advance_to(*deadline);
+    clock_.advance_to(tick_time(start, release));
     ASSERT_EQ(returned.wait_for(5s), std::future_status::ready)
         << "not released at tick " << release;
     EXPECT_EQ(returned.get(), tick_time(start, release));
@@ -98,10 +108,29 @@ TEST_F(TunePlayerTest, HoldsTheCallerUpToTheReleasePointExactly) {
     SCOPED_TRACE(c.tune);
     const auto start = clock_.now();
     auto returned = play_async(c.tune);
-    expect_release_at(returned, start, 0, c.release);
+    expect_release_at(returned, start, c.release);
     // The rest plays on by itself, then the tick stops.
-    EXPECT_EQ(c.release + run_to_end(), c.tune == TUNE_FAREWELL ? 439 : 245);
+    EXPECT_EQ(end_tick(start), c.tune == TUNE_FAREWELL ? 439 : 245);
   }
+}
+
+TEST_F(TunePlayerTest, TheTickThreadWakesOnlyWhereSomethingChanges) {
+  // The info tune: each entry taken, the first tick of each release point, the stop.
+  const auto start = clock_.now();
+  auto returned = play_async(TUNE_INFO);
+  EXPECT_EQ(run_to_end(start), (std::vector<int>{1, 85, 86, 97, 98, 226, 227, 244, 245}));
+  returned.wait();
+}
+
+TEST_F(TunePlayerTest, AStopBetweenTwoChangesCutsAtTheTickOfTheClock) {
+  const auto start = clock_.now();
+  auto returned = play_async(TUNE_FAREWELL);
+  run_to(start, 40);  // the first tone sounds from tick 1 to 85
+  player_->stop_tune();
+  EXPECT_EQ(changes(), (std::vector<Change>{{1, 1, 4554}, {1, 40, kOff}}));
+  EXPECT_EQ(end_tick(start), 0);
+  // The caller waiting for the release point is let go by the stop.
+  EXPECT_EQ(returned.wait_for(5s), std::future_status::ready);
 }
 
 TEST_F(TunePlayerTest, TheSpeakerGetsTheWholeScheduleWhenTheTuneIsQueued) {
@@ -117,18 +146,18 @@ TEST_F(TunePlayerTest, TheSpeakerGetsTheWholeScheduleWhenTheTuneIsQueued) {
                                             {1, 292, kC3},
                                             {1, 421, kSilenceDivisor},
                                             {1, 439, kOff}}));
-  expect_release_at(returned, start, 0, 279);
+  expect_release_at(returned, start, 279);
 }
 
 TEST_F(TunePlayerTest, ATuneStartedWhileAnotherSoundsIsQueuedBehindIt) {
   const auto start = clock_.now();
   auto first = play_async(TUNE_RESULT);
-  expect_release_at(first, start, 0, 85);
+  expect_release_at(first, start, 85);
   auto second = play_async(TUNE_FAREWELL);
   ASSERT_TRUE(RecordingSpeaker::wait_for_changes(*log_, 13));
   // The farewell tune's third tone is in its last tick at 245 + 97 + 97 + 84.
-  expect_release_at(second, start, 85, 523);
-  EXPECT_EQ(523 + run_to_end(), 683);
+  expect_release_at(second, start, 523);
+  EXPECT_EQ(end_tick(start), 683);
   // One playback, the second tune right after the first one's last silence.
   const auto c = changes();
   ASSERT_EQ(c.size(), 13u);
@@ -141,22 +170,22 @@ TEST_F(TunePlayerTest, ATuneStartedWhileAnotherSoundsIsQueuedBehindIt) {
 TEST_F(TunePlayerTest, StopTuneSilencesAtOnceAndTheNextTuneStartsFromNothing) {
   const auto start = clock_.now();
   auto returned = play_async(TUNE_FAREWELL);
-  expect_release_at(returned, start, 0, 279);
+  expect_release_at(returned, start, 279);
   player_->stop_tune();
   // Cut in tick 279: the final C never comes.
   EXPECT_EQ(changes().back(), (Change{1, 279, kOff}));
   EXPECT_EQ(changes().size(), 6u);
   EXPECT_EQ(log_->stops, 1);
   // The tick thread is idle: it sleeps toward no tick any more.
-  EXPECT_EQ(run_to_end(), 0);
+  EXPECT_EQ(end_tick(start), 0);
 
   const auto restart = clock_.now();
   auto again = play_async(TUNE_INFO);
-  expect_release_at(again, restart, 0, 85);
+  expect_release_at(again, restart, 85);
   EXPECT_EQ(log_->playbacks, 2);
   EXPECT_EQ(changes()[6], (Change{2, 1, kC2}));
   // Stopping an idle player touches nothing.
-  EXPECT_EQ(85 + run_to_end(), 245);
+  EXPECT_EQ(end_tick(restart), 245);
   player_->stop_tune();
   EXPECT_EQ(log_->stops, 1);
 }
@@ -171,13 +200,13 @@ TEST_F(TunePlayerTest, AnInvalidTuneIsError5AndQueuesNothing) {
   EXPECT_EQ(log_->playbacks, 0);
   EXPECT_TRUE(changes().empty());
   EXPECT_EQ(player_->settings(), TuneSettings{});
-  EXPECT_EQ(run_to_end(), 0);
+  EXPECT_EQ(end_tick(clock_.now()), 0);
 }
 
 TEST_F(TunePlayerTest, TunesChangeTheSettingsUntilTheReset) {
   const auto start = clock_.now();
   auto returned = play_async(TUNE_INFO);
-  expect_release_at(returned, start, 0, 85);
+  expect_release_at(returned, start, 85);
   EXPECT_EQ(player_->settings().octave, 3);
   EXPECT_EQ(player_->settings().length, 12);
   player_->stop_tune();
@@ -198,7 +227,7 @@ TEST_F(TunePlayerTest, ALongTuneWaitsForRoomInTheQueue) {
   const auto start = clock_.now();
   auto returned = play_async(tune);
   // Each note is 15 + 1 ticks; the release is in the last tick of the 39th tone.
-  expect_release_at(returned, start, 0, 38 * 16 + 15);
+  expect_release_at(returned, start, 38 * 16 + 15);
   const auto c = changes();
   ASSERT_EQ(c.size(), 81u);
   for (std::size_t i = 0; i + 1 < c.size(); ++i) {

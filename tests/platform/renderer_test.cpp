@@ -187,10 +187,10 @@ TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
   frame.cursor = CursorShape::kBlock;
   EXPECT_EQ(r.render(frame, kFull), "\x1b[1 q");
 
-  // Typing: hidden while the cell is drawn, then back at the cursor.
+  // Typing: the cell alone moves the cursor on (more in renderer_echo_test.cpp).
   at(frame, 18, 30) = Cell{'1', 10, 0, false};
   frame.cursor_column = 31;
-  EXPECT_EQ(r.render(frame, kFull), "\x1b[?25l\x1b[92m1\x1b[?25h");
+  EXPECT_EQ(r.render(frame, kFull), "\x1b[92m1");
 
   frame.cursor = CursorShape::kHidden;
   EXPECT_EQ(r.render(frame, kFull), "\x1b[?25l");

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -54,10 +56,23 @@ struct Playback {
     if (!queue.running()) queue.start();
   }
   void step() {
+    const ToneEntry next = upcoming();
     ++tick;
-    const auto r = queue.tone_tick();
-    if (r.action == ToneQueue::TickResult::Action::kLoad) loads.push_back({tick, r.divisor});
-    if (r.action == ToneQueue::TickResult::Action::kStop) stopped_at = tick;
+    if (queue.tone_tick()) took(next);
+  }
+  // Straight to the next tick at which something may change.
+  void leap() {
+    const ToneEntry next = upcoming();
+    const std::uint16_t n = queue.ticks_to_change();
+    tick += n;
+    if (queue.advance(n)) took(next);
+  }
+  ToneEntry upcoming() const { return queue.empty() ? ToneEntry{} : queue.waiting(0); }
+  void took(const ToneEntry& next) {
+    if (queue.running())
+      loads.push_back({tick, next.divisor});
+    else
+      stopped_at = tick;
   }
   // Ticks until the release point holds; the tick at which it did.
   int run_to_release() {
@@ -201,6 +216,61 @@ TEST(ToneQueue, TheReleasePointHoldsOnlyInTheLastTickOfATone) {
   // The third tone's last tick and that of the silence after it, with one tone
   // waiting; then, with none, the last tick of the final tone and silence, and the stop.
   EXPECT_EQ(holds, (std::vector<int>{279, 291, 420, 438, 439}));
+}
+
+TEST(ToneQueue, LeapingFromChangeToChangeLandsOnEveryChangeAndNothingElse) {
+  // The farewell tune: the tick of each entry taken, the first tick of each
+  // release point (279, 291, 420, 438) and the stop, and no other.
+  Playback p;
+  TuneSettings settings;
+  p.queue_tune(TUNE_FAREWELL, settings);
+  std::vector<int> landed;
+  while (p.queue.running()) {
+    p.leap();
+    landed.push_back(p.tick);
+  }
+  EXPECT_EQ(landed,
+            (std::vector<int>{1, 86, 98, 183, 195, 279, 280, 291, 292, 420, 421, 438, 439}));
+}
+
+TEST(ToneQueue, LeapingPlaysTheSameAsTickingWithTunesQueuedOnTheWay) {
+  // Each tune, and the farewell tune queued behind the result tune at the
+  // release point, played once tick by tick and once leaping: the same entries
+  // at the same ticks, the same stop, and every release point reached.
+  auto play = [](bool leaping, std::string_view first, std::string_view second) {
+    Playback p;
+    TuneSettings settings;
+    p.queue_tune(first, settings);
+    std::vector<int> releases;
+    bool queued_second = second.empty();
+    bool was_released = p.queue.released();
+    while (p.queue.running()) {
+      if (leaping)
+        p.leap();
+      else
+        p.step();
+      const bool released = p.queue.released();
+      // Where a release point begins: the waiter sees it there.
+      if (released && !was_released) releases.push_back(p.tick);
+      was_released = released;
+      if (released && !queued_second) {
+        p.queue_tune(second, settings);
+        queued_second = true;
+        was_released = p.queue.released();
+      }
+    }
+    return std::tuple(p.loads, p.stopped_at, releases);
+  };
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {TUNE_INFO, ""},
+      {TUNE_RESULT, ""},
+      {TUNE_FAREWELL, ""},
+      {TUNE_RESULT, TUNE_FAREWELL},
+      {"L64CCCCCCCCCCCC", "L32O2C.D..E"}};
+  for (const auto& [first, second] : cases) {
+    SCOPED_TRACE(std::string(first) + " then " + std::string(second));
+    EXPECT_EQ(play(true, first, second), play(false, first, second));
+  }
 }
 
 TEST(ToneQueue, ASingleNoteReleasesAtOnce) {
