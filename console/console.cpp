@@ -48,7 +48,11 @@ void Console::discard_typed_keys() {
 }
 
 void Console::start_input() {
-  if (backend_->start_input) std::exchange(backend_->start_input, nullptr)();
+  if (!backend_->start_input) return;
+  const std::function<void()> start = std::exchange(backend_->start_input, nullptr);
+  no_keyboard_ = true;
+  start();  // std::system_error when no thread can be made: a fatal report
+  no_keyboard_ = false;
 }
 
 void Console::flush() {

@@ -23,13 +23,21 @@ struct ProgramEnd {
   int exit_code;
 };
 
-// No terminal, or one that cannot be set up: the start-up failure.
-struct StartupFailure {};
+// The start-up failure: no terminal, or one that cannot be set up, or what
+// the program needs besides (descriptors, a thread, memory) cannot be had.
+struct StartupFailure {
+  enum class Cause { kNoTerminal, kResources, kMemory };
+  Cause cause;
+};
+
+// Why the program ends: the closing prompt follows a fatal report and a break.
+enum class EndReason { kNormal, kFatalError, kBreak };
 
 class Console final : public PromptPort {
  public:
   // Start-up on the real terminal, sound card and standard streams.
-  // Throws StartupFailure when there is no usable terminal.
+  // Throws StartupFailure when there is no usable terminal or too little of
+  // the system's resources.
   static std::unique_ptr<Console> start();
   // On given parts (fakes in tests).
   explicit Console(std::unique_ptr<ConsoleBackend> backend);
@@ -75,6 +83,9 @@ class Console final : public PromptPort {
 
   // Shows the screen now.
   void flush();
+  // After finish(): a thread that could not be joined (a hung sound server)
+  // still runs, so the process must end without its teardown.
+  bool threads_left_running() const;
 
   // PromptPort.
   TextScreen& screen() override { return screen_; }
@@ -99,8 +110,9 @@ class Console final : public PromptPort {
   std::unique_ptr<ConsoleBackend> backend_;
   std::unique_ptr<KeyboardQueue> keyboard_;
   std::unique_ptr<TunePlayer> tunes_;
-  int end_reason_ = 0;
+  EndReason end_reason_ = EndReason::kNormal;
   bool finished_ = false;
-  bool cr_seen_ = false;  // redirected input: the LF of a CR LF is no key
+  bool no_keyboard_ = false;  // the input thread could not be started
+  bool cr_seen_ = false;      // redirected input: the LF of a CR LF is no key
   std::optional<std::uint8_t> lookahead_;
 };

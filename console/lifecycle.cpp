@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "console_backend.h"
 #include "cp437.h"
 #include "keyboard.h"
+#include "speaker.h"
 #include "tune_player.h"
 
 namespace {
@@ -21,8 +23,6 @@ std::string hex4(std::uint16_t value) {
   for (int i = 3; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = kHex[value & 0xF];
   return out;
 }
-
-constexpr int kBreakMarker = -1;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void Console::end_program() {
 }
 
 void Console::report_fatal_error(int error_number, errors::Location where) {
-  end_reason_ = error_number;
+  end_reason_ = EndReason::kFatalError;
   write_report(fatal_report_text(error_number, where), true, true);
   throw ProgramEnd{1};
 }
@@ -76,7 +76,7 @@ void Console::report_fatal_error(int error_number, errors::Location where) {
 void Console::break_program() {
   discard_typed_keys();
   write_report("*Unterbrochen*", false, false);
-  end_reason_ = kBreakMarker;
+  end_reason_ = EndReason::kBreak;
   throw ProgramEnd{0};
 }
 
@@ -97,12 +97,22 @@ void Console::finish() {
   if (finished_) return;
   finished_ = true;
   if (tunes_) tunes_->stop_tune();
-  if (end_reason_ != 0 && !backend_->redirected_input && backend_->stdout_is_terminal)
-    closing_prompt();
+  if (end_reason_ != EndReason::kNormal && !backend_->redirected_input &&
+      backend_->stdout_is_terminal && !no_keyboard_) {
+    try {
+      closing_prompt();
+    } catch (const std::system_error&) {
+      // No keyboard to wait for: the report stands, and the end goes on.
+    }
+  }
   flush();
   if (backend_->terminal) backend_->terminal->restore();
   backend_->input.reset();
   tunes_.reset();
+}
+
+bool Console::threads_left_running() const {
+  return platform::sound_thread_left_running();
 }
 
 int run_program(Console& console, void (*body)(Console&)) {
@@ -116,6 +126,9 @@ int run_program(Console& console, void (*body)(Console&)) {
       console.report_fatal_error(error.number, error.location);
     } catch (const std::bad_alloc&) {
       console.report_fatal_error(errors::kOutOfMemory, errors::at::kTextMemory);
+    } catch (const std::system_error&) {
+      // A thread or a descriptor that cannot be had.
+      console.report_fatal_error(errors::kOutOfMemory, errors::at::kSystemResources);
     }
   } catch (const ProgramEnd& end) {
     code = end.exit_code;

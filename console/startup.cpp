@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <system_error>
+
 #include "console.h"
 #include "console_backend.h"
 #include "cp437.h"
@@ -31,26 +33,28 @@ std::unique_ptr<Console> Console::start() {
   // signal pipe, say) and then read or written as if it were the stream.
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
-  auto backend = std::make_unique<ConsoleBackend>();
-  backend->terminal = platform::Terminal::open();
-  if (!backend->terminal) throw StartupFailure{};
-  backend->display = &backend->terminal->display();
-  if (!::isatty(0)) backend->redirected_input = platform::open_stdin_bytes();
-  backend->stdout_is_terminal = ::isatty(1) != 0;
-  backend->write_stdout = [](std::string_view text) {
-    while (!text.empty()) {
-      ssize_t n = ::write(1, text.data(), text.size());
-      if (n <= 0) return;
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
-  };
-  backend->speaker = platform::open_system_speaker();
+  // Whatever cannot be had fails here, before the first screen; a terminal
+  // taken by then is handed back as the parts unwind.
+  try {
+    auto backend = std::make_unique<ConsoleBackend>();
+    backend->terminal = platform::Terminal::open();
+    if (!backend->terminal) throw StartupFailure{StartupFailure::Cause::kNoTerminal};
+    backend->display = &backend->terminal->display();
+    if (!::isatty(0)) backend->redirected_input = platform::open_stdin_bytes();
+    backend->stdout_is_terminal = ::isatty(1) != 0;
+    backend->write_stdout = [](std::string_view text) {
+      while (!text.empty()) {
+        ssize_t n = ::write(1, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+      }
+    };
+    backend->speaker = platform::open_system_speaker();
 
-  ConsoleBackend& parts = *backend;
-  auto console = std::make_unique<Console>(std::move(backend));
+    ConsoleBackend& parts = *backend;
+    auto console = std::make_unique<Console>(std::move(backend));
 
-  parts.key_sink = std::make_unique<QueueSink>(console->keyboard());
-  parts.start_input = [&parts] {
+    parts.key_sink = std::make_unique<QueueSink>(console->keyboard());
     platform::Terminal& terminal = *parts.terminal;
     platform::InputCallbacks callbacks;
     callbacks.bell = [&terminal] { terminal.display().bell(); };
@@ -61,9 +65,24 @@ std::unique_ptr<Console> Console::start() {
       terminal.restore();
       platform::signals::die_by(sig);
     };
-    parts.input = std::make_unique<platform::TtyInput>(
-        terminal.fd(), terminal.kitty_keyboard(), terminal.take_early_input(), &cp437::from_unicode,
-        *parts.key_sink, std::move(callbacks));
-  };
-  return console;
+    callbacks.stop = [&terminal](int sig) {
+      terminal.suspend();
+      platform::signals::stop_by(sig);
+      return terminal.resume();
+    };
+    callbacks.resume = [&terminal] { return terminal.resume(); };
+    parts.input = std::make_unique<platform::TtyInput>(&cp437::from_unicode, *parts.key_sink,
+                                                       std::move(callbacks));
+    // The thread first waits for the terminal's answers to the start-up
+    // questions, so it starts after the first frame has gone out.
+    parts.start_input = [&parts] {
+      std::string early = parts.terminal->take_early_input();
+      parts.input->start(parts.terminal->fd(), std::move(early));
+    };
+    return console;
+  } catch (const std::system_error&) {
+    throw StartupFailure{StartupFailure::Cause::kResources};
+  } catch (const std::bad_alloc&) {
+    throw StartupFailure{StartupFailure::Cause::kMemory};
+  }
 }

@@ -9,6 +9,7 @@
 // tune; while nothing plays the thread sleeps on its condition variable.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
@@ -273,6 +274,8 @@ void run_audio(std::shared_ptr<Shared> shared) {
   shared->wake.notify_all();
 }
 
+std::atomic<bool> left_running{false};
+
 class PulseSpeaker final : public Speaker {
  public:
   PulseSpeaker() : shared_(std::make_shared<Shared>()) {}
@@ -289,6 +292,7 @@ class PulseSpeaker final : public Speaker {
     if (exited) {
       audio_.join();
     } else {
+      left_running.store(true);
       audio_.detach();
     }
   }
@@ -319,6 +323,10 @@ class PulseSpeaker final : public Speaker {
 };
 
 }  // namespace
+
+bool sound_thread_left_running() {
+  return left_running.load();
+}
 
 std::unique_ptr<Speaker> open_system_speaker() {
   return std::make_unique<PulseSpeaker>();

@@ -17,35 +17,32 @@
 namespace platform {
 
 struct TtyInput::Impl {
-  Impl(int tty_fd, std::string early_input, CharMapper to_cp437, KeySink& key_sink,
-       InputCallbacks input_callbacks)
-      : fd(tty_fd),
-        early(std::move(early_input)),
-        decoder(to_cp437),
-        sink(key_sink),
-        callbacks(std::move(input_callbacks)) {
+  Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks)
+      : decoder(to_cp437), sink(key_sink), callbacks(std::move(input_callbacks)) {
     if (::pipe2(stop, O_CLOEXEC) != 0) {
       throw std::system_error(errno, std::generic_category(), "stop pipe of the input thread");
     }
-    thread = std::thread([this] { run(); });
   }
 
   ~Impl() {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(stop[1], &byte, 1);
-    thread.join();
+    if (thread.joinable()) {
+      const char byte = 1;
+      [[maybe_unused]] ssize_t n = ::write(stop[1], &byte, 1);
+      thread.join();
+    }
     ::close(stop[0]);
     ::close(stop[1]);
   }
 
   void run();
+  void run_loop();
   void read_terminal();
   void take_signals();
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
 
-  const int fd;
+  int fd = -1;  // set before the thread starts
   std::string early;
   // The decoder and every read of the terminal. Held while keys are delivered,
   // so that discard_pending() cannot pass keys still on their way.
@@ -56,17 +53,19 @@ struct TtyInput::Impl {
   int stop[2] = {-1, -1};
   std::atomic<bool> hung_up{false};
   bool terminated = false;  // input thread only
+  bool ours = true;         // input thread only: the terminal is ours to read
   std::thread thread;
 };
 
 void TtyInput::Impl::deliver(const std::vector<Decoded>& events) {
+  bool refused = false;
   for (const Decoded& event : events) {
-    if (const KeyEvent* key = std::get_if<KeyEvent>(&event)) {
+    if (const KeyEvent* key = std::get_if<KeyEvent>(&event))
       sink.on_key(*key);
-    } else if (callbacks.bell) {
-      callbacks.bell();
-    }
+    else
+      refused = true;
   }
+  if (refused && callbacks.bell) callbacks.bell();
 }
 
 int TtyInput::Impl::poll_timeout() {
@@ -81,6 +80,17 @@ int TtyInput::Impl::poll_timeout() {
 }
 
 void TtyInput::Impl::run() {
+  const signals::AlternateStack crash_stack;
+  try {
+    run_loop();
+  } catch (...) {
+    // No memory left for a key: as good as a lost terminal, and an exception
+    // must not leave the thread.
+    end_of_terminal();
+  }
+}
+
+void TtyInput::Impl::run_loop() {
   if (!early.empty()) {
     std::lock_guard lock(mutex);
     deliver(decoder.feed(early, KeyDecoder::Clock::now()));
@@ -90,7 +100,9 @@ void TtyInput::Impl::run() {
     pollfd fds[3] = {
         {stop[0], POLLIN, 0},
         {signals::wake_fd(), POLLIN, 0},  // -1 (ignored) when no handlers are installed
-        {hung_up ? -1 : fd, POLLIN, 0},   // a hung-up terminal would wake us for ever
+        // A hung-up terminal would wake us for ever; one that is not ours
+        // would stop us (SIGTTIN) at every read.
+        {hung_up || !ours ? -1 : fd, POLLIN, 0},
     };
     const int ready = ::poll(fds, 3, poll_timeout());
     if (ready < 0) {
@@ -134,6 +146,12 @@ void TtyInput::Impl::end_of_terminal() {
 
 void TtyInput::Impl::take_signals() {
   const signals::Pending pending = signals::take_pending();
+  if (pending.stop != 0 && callbacks.stop) {
+    ours = callbacks.stop(pending.stop);
+    signals::forget_continue();  // the SIGCONT that ended this stop has been answered
+  } else if (pending.continued && callbacks.resume) {
+    ours = callbacks.resume();
+  }
   if (pending.resized && callbacks.resized) callbacks.resized();
   // The flag stays set once raised; the end is asked for once.
   if (pending.terminate != 0 && !terminated) {
@@ -142,12 +160,17 @@ void TtyInput::Impl::take_signals() {
   }
 }
 
-TtyInput::TtyInput(int tty_fd, [[maybe_unused]] bool kitty_keyboard, std::string early_input,
-                   CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
-    : impl_(std::make_unique<Impl>(tty_fd, std::move(early_input), to_cp437, sink,
-                                   std::move(callbacks))) {}
+TtyInput::TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
+    : impl_(std::make_unique<Impl>(to_cp437, sink, std::move(callbacks))) {}
 
 TtyInput::~TtyInput() = default;
+
+void TtyInput::start(int tty_fd, std::string early_input) {
+  if (impl_->thread.joinable()) return;
+  impl_->fd = tty_fd;
+  impl_->early = std::move(early_input);
+  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+}
 
 void TtyInput::discard_pending() {
   std::lock_guard lock(impl_->mutex);
