@@ -263,6 +263,8 @@ class TtyTerminal final : public Terminal, private Display {
 
 std::unique_ptr<Terminal> Terminal::open() {
   const int fd = open_tty();
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE))
+    throw std::system_error(errno, std::generic_category(), "terminal");
   if (fd < 0) return nullptr;
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -340,6 +341,125 @@ TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
     SCOPED_TRACE(i);
     EXPECT_EQ(killed[i], silent[i]);
   }
+}
+
+// --- Job control ------------------------------------------------------------------
+
+// The program's process, a child of the shell that runs it.
+pid_t child_of(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+TEST_F(Robustness, StoppedAndResumedInAPromptTheEntryGoesOnWhereItWas) {
+  const struct {
+    int signal;
+    bool handed_back;  // SIGSTOP cannot be caught: nothing is handed back for it
+  } cases[] = {{SIGTSTP, true}, {SIGTTIN, true}, {SIGTTOU, true}, {SIGSTOP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    // A shell with job control, as at an interactive prompt: it stops, reports,
+    // waits for a line, and brings the program back with fg.
+    const std::string script = "set -m; " + shell_quote(kBinary) +
+                               "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+    ASSERT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+    ASSERT_TRUE(walk(t, {kFrequency}));
+    t.type("14\x1b[2~");  // and insert mode on
+    ASSERT_TRUE(t.wait_for([&] {
+      return t.text(18, 60, 2) == "14" && t.cursor().visible &&
+             t.cursor().shape == VtCursorShape::kBlock;
+    })) << t.dump();
+    const std::vector<std::string> before = rows_of(t);
+    const std::string raw = t.stty_now();
+    const pid_t program = child_of(t.pid());
+    ASSERT_GT(program, 0);
+
+    ::kill(program, c.signal);
+    const std::string stopped = "stopped " + std::to_string(128 + c.signal);
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, stopped); })) << t.dump();
+    if (c.handed_back) {
+      EXPECT_EQ(t.stty_now(), t.stty_before());
+      EXPECT_TRUE(t.cursor().visible);
+      EXPECT_EQ(t.cursor().shape, VtCursorShape::kBlock);  // as the terminal had it
+      EXPECT_TRUE(t.pen_is_default());
+      EXPECT_EQ(t.kitty_depth(), 0);
+    }
+
+    t.type("\n");  // the line the shell waits for, then fg
+    ASSERT_TRUE(t.wait_for([&] { return rows_of(t) == before; })) << t.dump();
+    EXPECT_EQ(t.stty_now(), raw);
+    EXPECT_EQ(t.kitty_depth(), 1);
+    ASSERT_TRUE(t.wait_for([&] {
+      const VtCursor cursor = t.cursor();
+      return cursor.visible && cursor.row == 18 && cursor.column == 62 &&
+             cursor.shape == VtCursorShape::kBlock;
+    })) << t.dump();
+    // Still in insert mode, at the end of the text: Enter ends the entry.
+    t.type(".2\r");
+    ASSERT_TRUE(
+        walk(t, {{"", 18, 60, "14.2"}, {"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "Beliebige Taste"); })) << t.dump();
+    EXPECT_TRUE(press_until(t, "q", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    // After a stop that nobody handed back for, the shell puts back the
+    // modes it saw then, whatever the program restored at its end.
+    if (c.handed_back) {
+      EXPECT_EQ(t.stty_now(), t.stty_before());
+    }
+    EXPECT_EQ(t.kitty_depth(), 0);
+    EXPECT_TRUE(t.cursor().visible);
+  }
+}
+
+// --- Every other signal ---------------------------------------------------------
+
+TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
+  const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,  SIGUSR2,      SIGPIPE,
+                        SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ,  SIGVTALRM,    SIGPROF,
+                        SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX};
+  const struct {
+    const char* place;
+    Step step;
+  } places[] = {{"a prompt", kFrequency}, {"the wait of the info page", kInfoPage}};
+  for (const auto& place : places) {
+    for (int sig : ending) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + " at " + place.place);
+      term_.reset();
+      VtermPty& t = terminal();
+      t.emulate_kitty_keyboard();
+      t.spawn(kBinary);
+      ASSERT_TRUE(walk(t, {kMenu, place.step}));
+      t.send_signal(sig);
+      const ExitResult r = t.wait_exit();
+      ASSERT_FALSE(r.timed_out) << t.dump();
+      ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+      EXPECT_EQ(WTERMSIG(r.status), sig);
+      EXPECT_TRUE(shows_at(t, place.step)) << t.dump();
+      expect_handed_back(t);
+      EXPECT_EQ(t.kitty_depth(), 0);
+    }
+  }
+}
+
+TEST_F(Robustness, SignalsIgnoredByDefaultChangeNothing) {
+  VtermPty& t = start_program();
+  ASSERT_TRUE(walk(t, {kFrequency}));
+  for (int sig : {SIGCHLD, SIGURG, SIGWINCH, SIGCONT}) t.send_signal(sig);
+  t.type("14.2\r");
+  ASSERT_TRUE(walk(t, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  EXPECT_TRUE(t.running());
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
 }
 
 }  // namespace
