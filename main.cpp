@@ -21,8 +21,9 @@ int startup_failure(StartupFailure::Cause cause) {
       "Terminalfenster starten.\n";
   if (cause == StartupFailure::Cause::kResources) {
     why =
-        "ravudivu kann nicht starten: zu wenige freie Dateideskriptoren oder Threads. Bitte die "
-        "Grenzen erhöhen (ulimit -n, ulimit -u) oder andere Programme beenden.\n";
+        "ravudivu kann nicht starten: zu wenige freie Dateideskriptoren, Threads oder zu wenig "
+        "Speicher. Bitte die Grenzen erhöhen (ulimit -n, ulimit -u, ulimit -v) oder andere "
+        "Programme beenden.\n";
   } else if (cause == StartupFailure::Cause::kMemory) {
     line = "\r\nSpeicherkapazität reicht nicht aus\r\n";
     why =

@@ -462,5 +462,71 @@ TEST_F(Robustness, SignalsIgnoredByDefaultChangeNothing) {
   expect_handed_back(t);
 }
 
+// --- Resource limits --------------------------------------------------------------
+
+class ResourceLimits : public Robustness {
+ protected:
+  // A program that ends writes nothing more to wake a wait: look again now and then.
+  static bool until(VtermPty& t, const std::function<bool()>& condition) {
+    for (auto waited = std::chrono::milliseconds(0); waited < kTimeout; waited += 100ms)
+      if (t.wait_for(condition, 100ms)) return true;
+    return false;
+  }
+  // Whatever the limit, the program either runs or ends with exit code 1,
+  // having handed the terminal back once and read the terminal's answers.
+  void expect_runs_or_fails_cleanly(const std::string& limit) {
+    SCOPED_TRACE(limit);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.spawn("/bin/sh", {"-c", limit + "; exec " + shell_quote(kBinary)});
+    const bool menu =
+        until(t, [&] { return !t.running() || t.text(kMenu.row, kMenu.column, 20) == kMenu.text; });
+    ASSERT_TRUE(menu) << t.dump();
+    if (t.running()) {
+      // Far enough to need every thread: a tune, then the end.
+      t.type("3");
+      EXPECT_TRUE(until(t, [&] {
+        return !t.running() || shows_anywhere(t, "Viel Spaß mit dem Programm") ||
+               shows_anywhere(t, "Beliebige Taste");
+      })) << t.dump();
+      press_until(t, " ", [&] { return !t.running(); });
+    }
+    const ExitResult r = t.wait_exit();
+    ASSERT_FALSE(r.timed_out) << t.dump();
+    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status) << t.dump();
+    const int code = WEXITSTATUS(r.status);
+    EXPECT_TRUE(code == 0 || code == 1) << code;
+    if (code == 1) {
+      const bool reported = shows_anywhere(t, "Fehler während der Laufzeitinitialisierung") ||
+                            shows_anywhere(t, "Speicherkapazität reicht nicht aus");
+      EXPECT_TRUE(reported) << t.dump();
+    }
+    EXPECT_FALSE(shows_anywhere(t, "terminate called")) << t.dump();
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+    // One pop at most: a second would take the entry of the program around us.
+    const std::string output = t.output();
+    int pops = 0;
+    for (std::size_t at = output.find("\x1b[<u"); at != std::string::npos;
+         at = output.find("\x1b[<u", at + 1))
+      ++pops;
+    EXPECT_LE(pops, 1);
+    // Keys typed to end the program may be left, never an answer of the terminal.
+    EXPECT_EQ(t.take_unread_input().find('\x1b'), std::string::npos);
+  }
+};
+
+TEST_F(ResourceLimits, TooFewDescriptorsOrTooLittleMemoryFailCleanly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space and descriptors than these limits allow";
+#endif
+  const std::string limits[] = {"ulimit -n 4",     "ulimit -n 5",     "ulimit -n 6",
+                                "ulimit -n 7",     "ulimit -n 8",     "ulimit -v 10000",
+                                "ulimit -v 20000", "ulimit -v 30000", "ulimit -v 40000",
+                                "ulimit -v 60000"};
+  for (const std::string& limit : limits) expect_runs_or_fails_cleanly(limit);
+}
+
 }  // namespace
 }  // namespace e2e
