@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "signals.h"
 #include "speaker.h"
 #include "timer.h"
 
@@ -184,6 +185,8 @@ class Renderer {
 };
 
 void run_audio(std::shared_ptr<Shared> shared) {
+  // Loading the library takes much stack: a crash there must still hand back.
+  const signals::AlternateStack crash_stack;
   SoundLibrary library;
   enum class Library { kNotLoaded, kLoaded, kMissing } library_state = Library::kNotLoaded;
   pa_simple* stream = nullptr;

@@ -474,7 +474,9 @@ class ResourceLimits : public Robustness {
   }
   // Whatever the limit, the program either runs or ends with exit code 1,
   // having handed the terminal back once and read the terminal's answers.
-  void expect_runs_or_fails_cleanly(const std::string& limit) {
+  // On a small stack it may also crash, and then ends by SIGSEGV after the
+  // emergency restore.
+  void expect_runs_or_fails_cleanly(const std::string& limit, bool may_crash = false) {
     SCOPED_TRACE(limit);
     term_.reset();
     VtermPty& t = terminal();
@@ -494,8 +496,12 @@ class ResourceLimits : public Robustness {
     }
     const ExitResult r = t.wait_exit();
     ASSERT_FALSE(r.timed_out) << t.dump();
-    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status) << t.dump();
-    const int code = WEXITSTATUS(r.status);
+    if (may_crash && WIFSIGNALED(r.status)) {
+      EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    } else {
+      ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status) << t.dump();
+    }
+    const int code = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : 0;
     EXPECT_TRUE(code == 0 || code == 1) << code;
     if (code == 1) {
       const bool reported = shows_anywhere(t, "Fehler während der Laufzeitinitialisierung") ||
@@ -526,6 +532,14 @@ TEST_F(ResourceLimits, TooFewDescriptorsOrTooLittleMemoryFailCleanly) {
                                 "ulimit -v 20000", "ulimit -v 30000", "ulimit -v 40000",
                                 "ulimit -v 60000"};
   for (const std::string& limit : limits) expect_runs_or_fails_cleanly(limit);
+}
+
+TEST_F(ResourceLimits, OnASmallStackACrashHandsTheTerminalBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer needs more stack than these limits allow";
+#endif
+  for (const char* limit : {"ulimit -s 12", "ulimit -s 16", "ulimit -s 20", "ulimit -s 24"})
+    expect_runs_or_fails_cleanly(limit, /*may_crash=*/true);
 }
 
 }  // namespace
