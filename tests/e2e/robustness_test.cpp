@@ -343,6 +343,21 @@ TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
   }
 }
 
+// --- Keys typed before the start -------------------------------------------------
+
+TEST_F(Robustness, KeysTypedBeforeTheStartAreTakenWithEnterAsEnter) {
+  VtermPty& t = terminal();
+  // The terminal is still cooked: it makes LF of each Enter.
+  t.type_ahead("114.2\r1\r");
+  t.spawn(kBinary);
+  EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
+  ASSERT_TRUE(walk(t, {{"", kCapacitance.row, kCapacitance.column, kCapacitance.text}}));
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
 // --- Job control ------------------------------------------------------------------
 
 // The program's process, a child of the shell that runs it.
