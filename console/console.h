@@ -15,6 +15,7 @@
 #include "text_screen.h"
 
 class KeyboardQueue;
+class RedirectedInput;
 class TunePlayer;
 struct ConsoleBackend;
 
@@ -101,7 +102,6 @@ class Console final : public PromptPort {
   void closing_prompt();
   void start_input();
   void discard_typed_keys();
-  std::optional<std::uint8_t> next_byte();
   // A report as the operating system writes it: into the screen when
   // standard output is the terminal, else to standard output as UTF-8.
   void write_report(std::string_view text, bool line_end_first, bool line_end_after);
@@ -113,6 +113,8 @@ class Console final : public PromptPort {
   EndReason end_reason_ = EndReason::kNormal;
   bool finished_ = false;
   bool no_keyboard_ = false;  // the input thread could not be started
-  bool cr_seen_ = false;      // redirected input: the LF of a CR LF is no key
-  std::optional<std::uint8_t> lookahead_;
+  struct KeyboardBreak;
+  class BreakableInput;
+  std::unique_ptr<BreakableInput> breakable_;    // redirected input, or null
+  std::unique_ptr<RedirectedInput> redirected_;  // on breakable_
 };

@@ -97,8 +97,8 @@ void Console::finish() {
   if (finished_) return;
   finished_ = true;
   if (tunes_) tunes_->stop_tune();
-  if (end_reason_ != EndReason::kNormal && !backend_->redirected_input &&
-      backend_->stdout_is_terminal && !no_keyboard_) {
+  if (end_reason_ != EndReason::kNormal && !redirected_ && backend_->stdout_is_terminal &&
+      !no_keyboard_) {
     try {
       closing_prompt();
     } catch (const std::system_error&) {

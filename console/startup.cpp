@@ -14,16 +14,22 @@ namespace {
 
 class QueueSink final : public platform::KeySink {
  public:
-  explicit QueueSink(KeyboardQueue& queue) : queue_(queue) {}
+  // redirected: standard input when it is not the terminal; a typed key wakes
+  // a wait for it, so that Ctrl+C can break that wait off.
+  QueueSink(KeyboardQueue& queue, platform::ByteInput* redirected)
+      : queue_(queue), redirected_(redirected) {}
   void on_key(const platform::KeyEvent& event) override {
-    if (event.kind == platform::KeyEvent::Kind::kModifier)
+    if (event.kind == platform::KeyEvent::Kind::kModifier) {
       queue_.press();
-    else
-      queue_.push(KeyCode{event.ch, event.scan});
+      return;
+    }
+    queue_.push(KeyCode{event.ch, event.scan});
+    if (redirected_) redirected_->interrupt();
   }
 
  private:
   KeyboardQueue& queue_;
+  platform::ByteInput* redirected_;
 };
 
 }  // namespace
@@ -54,7 +60,7 @@ std::unique_ptr<Console> Console::start() {
     ConsoleBackend& parts = *backend;
     auto console = std::make_unique<Console>(std::move(backend));
 
-    parts.key_sink = std::make_unique<QueueSink>(console->keyboard());
+    parts.key_sink = std::make_unique<QueueSink>(console->keyboard(), parts.redirected_input.get());
     platform::Terminal& terminal = *parts.terminal;
     platform::InputCallbacks callbacks;
     callbacks.bell = [&terminal] { terminal.display().bell(); };

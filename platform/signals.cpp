@@ -1,6 +1,7 @@
 #include "signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +74,35 @@ void wake() {
   [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], &byte, 1);
 }
 
+std::atomic<bool> answers_awaited{false};
+
+// Reads what the terminal answers up to the DA1 answer (ESC [ ? ... c), the
+// last one asked for, or for a moment at most.
+void drain_answers(int fd) {
+  constexpr int kPatienceMs = 200;
+  int state = 0;  // 0 none, 1 ESC, 2 ESC [, 3 ESC [ ? and parameters
+  char buffer[256];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kPatienceMs) <= 0) return;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\x1b') {
+        state = 1;
+      } else if (state == 1) {
+        state = c == '[' ? 2 : 0;
+      } else if (state == 2) {
+        state = c == '?' ? 3 : 0;
+      } else if (state == 3) {
+        if (c == 'c') return;
+        if (!((c >= '0' && c <= '9') || c == ';')) state = 0;
+      }
+    }
+  }
+}
+
 // Hands the terminal back without waiting for it: a terminal that has stopped
 // reading must not keep us from ending.
 void emergency_restore() {
@@ -84,6 +114,7 @@ void emergency_restore() {
   const int flags = ::fcntl(r.fd, F_GETFL);
   if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags | O_NONBLOCK);
   [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes, r.length);
+  if (answers_awaited.exchange(false)) drain_answers(r.fd);
   if (r.modes_valid) ::tcsetattr(r.fd, TCSANOW, &r.modes);
 }
 
@@ -179,6 +210,10 @@ bool install(int tty_fd, const void* saved_termios, const char* emergency_restor
       set_handler(sig, is_crash_signal(sig) ? on_crash : on_flag_signal);
   });
   return true;
+}
+
+void answers_pending(bool pending) {
+  answers_awaited.store(pending);
 }
 
 void arm_emergency_restore(bool armed) {

@@ -18,6 +18,11 @@ namespace platform::signals {
 // copied. False when the wake pipe cannot be made (no descriptors left).
 bool install(int tty_fd, const void* saved_termios, const char* emergency_restore);
 
+// The start-up questions are out and their answers not yet read: a crash
+// reads them (for a moment at most) before it ends, so they are not left
+// to the shell as typed input.
+void answers_pending(bool pending);
+
 // Whether the crash path hands the terminal back: not while it has been handed
 // back for a stop, and never again after the final hand-back.
 void arm_emergency_restore(bool armed);

@@ -126,6 +126,7 @@ class TtyTerminal final : public Terminal, private Display {
   void ask() {
     std::string questions = "\x1b[?25l";
     questions += kProbeQuestions;
+    signals::answers_pending(true);
     write_all(fd_, questions);
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
     size_ = query_size(fd_);
@@ -228,6 +229,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::call_once(settled_, [this] {
       ProbeReader reader;
       read_answers(fd_, reader, answers_due_);
+      signals::answers_pending(false);
       start_shape_ = reader.cursor_shape();
       kitty_ = reader.kitty_keyboard();
       early_input_ = std::move(typed_ahead_) + reader.take_input();

@@ -496,7 +496,9 @@ class ResourceLimits : public Robustness {
     term_.reset();
     VtermPty& t = terminal();
     t.emulate_kitty_keyboard();
-    t.spawn("/bin/sh", {"-c", limit + "; exec " + shell_quote(kBinary)});
+    // Descriptors the test runner may have left open would count against the limit.
+    t.spawn("/bin/sh", {"-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; " + limit + "; exec " +
+                                  shell_quote(kBinary)});
     const bool menu =
         until(t, [&] { return !t.running() || t.text(kMenu.row, kMenu.column, 20) == kMenu.text; });
     ASSERT_TRUE(menu) << t.dump();
