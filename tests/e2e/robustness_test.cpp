@@ -238,6 +238,46 @@ TEST_F(Robustness, StandardInputClosedOutrightIsAnInputThatHasEnded) {
   expect_handed_back(t);
 }
 
+// --- Standard input that stalls ---------------------------------------------------
+
+TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
+  const struct {
+    const char* name;
+    std::string feed;  // commands whose output is the program's input; they never end it
+    std::string key;   // typed at the keyboard
+    int row;           // where "*Unterbrochen*" lands, 0 wherever the cursor is
+    int column;
+  } cases[] = {
+      {"Ctrl+C at the menu", "sleep 30", "\x03", 0, 0},
+      {"Ctrl+C in a prompt", "printf '1\\n'; sleep 30", "\x03", 18, 60},
+      {"kitty Ctrl+C in a prompt", "printf '1\\n'; sleep 30", "\x1b[99;5u", 18, 60},
+      {"kitty Ctrl+Break at the menu", "sleep 30", "\x1b[57362;5u", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c",
+                          "exec " + shell_quote(kBinary) + " < <(" + c.feed + ")"});
+    ASSERT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+    if (c.row != 0) {
+      ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+    }
+    // Keys before the protocol is on would come in the legacy form.
+    ASSERT_TRUE(t.wait_for([&] { return t.kitty_depth() == 1; }));
+    t.type(c.key);
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    if (c.row != 0) {
+      EXPECT_EQ(t.text(c.row, c.column, 14), "*Unterbrochen*") << t.dump();
+    } else {
+      EXPECT_TRUE(shows_anywhere(t, "*Unterbrochen*")) << t.dump();
+    }
+    EXPECT_FALSE(shows_anywhere(t, "Beliebige Taste")) << t.dump();
+    expect_handed_back(t);
+  }
+}
+
 // --- SIGTERM on every screen ----------------------------------------------------
 
 TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
