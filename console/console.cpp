@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "clock.h"
 #include "console_backend.h"
 #include "keyboard.h"
 #include "number_format.h"
@@ -94,6 +95,7 @@ void Console::start_input() {
 }
 
 void Console::flush() {
+  ring_due_bell();
   platform::Frame frame;
   for (int r = 1; r <= TextScreen::kRows; ++r)
     for (int c = 1; c <= TextScreen::kColumns; ++c)
@@ -148,8 +150,10 @@ void Console::play_tune(std::string_view tune) {
 }
 
 KeyCode Console::read_key() {
-  flush();
   start_input();
+  // Keys that wait already (a paste, typing ahead) are carried out first and
+  // drawn together, once none is left.
+  if (!key_waiting()) flush();
   if (redirected_) {
     try {
       const std::optional<KeyCode> key = redirected_->prompt_key();
@@ -169,5 +173,14 @@ bool Console::key_waiting() {
 }
 
 void Console::bell() {
+  bell_due_ = true;
+}
+
+void Console::ring_due_bell() {
+  if (!std::exchange(bell_due_, false)) return;
+  const auto now = backend_->clock ? backend_->clock->now() : std::chrono::steady_clock::now();
+  if (rung_ && now - last_bell_ < kBellInterval) return;
+  rung_ = true;
+  last_bell_ = now;
   backend_->display->bell();
 }

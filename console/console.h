@@ -4,6 +4,7 @@
 // where the common end sequence runs once (lifecycle.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -100,6 +101,10 @@ class Console final : public PromptPort {
 
  private:
   void closing_prompt();
+  // The bells asked for since the last frame ring once with it, and not more
+  // than a few times a second: a paste that overflows the line would ring for
+  // every batch of it.
+  void ring_due_bell();
   void start_input();
   void discard_typed_keys();
   // A report as the operating system writes it: into the screen when
@@ -113,6 +118,10 @@ class Console final : public PromptPort {
   EndReason end_reason_ = EndReason::kNormal;
   bool finished_ = false;
   bool no_keyboard_ = false;  // the input thread could not be started
+  static constexpr std::chrono::milliseconds kBellInterval{250};
+  bool bell_due_ = false;
+  bool rung_ = false;
+  std::chrono::steady_clock::time_point last_bell_{};
   struct KeyboardBreak;
   class BreakableInput;
   std::unique_ptr<BreakableInput> breakable_;    // redirected input, or null

@@ -212,4 +212,23 @@ TEST_F(LifecycleTest, WaitKeyEndsOnlyOnAPressAfterTheCall) {
   EXPECT_EQ(console->poll_key(), "");
 }
 
+TEST_F(LifecycleTest, APasteIntoAPromptIsDrawnOnceAndRingsOnce) {
+  make();
+  // Far more than the line holds: 15 batches of 16 fit, every later full one is
+  // refused, and the 8 left for Enter to place fit again.
+  std::vector<KeyCode> paste(5000, KeyCode{'7', 8});
+  paste.push_back(KeyCode{'\r', scan::kEnter});
+  bursts = {paste};
+  console->move_cursor(18, 1);
+  const std::string text = console->prompt_text("Text  ");
+  EXPECT_EQ(text, std::string(15 * 16 + 5000 % 16, '7'));
+  const int presents = display.presents();
+  console->flush();
+  EXPECT_EQ(display.bells(), 1);
+  // The frame before the paste came, and the one after it.
+  EXPECT_EQ(presents, 1);
+  EXPECT_EQ(row(18), "Text  " + std::string(74, '7'));
+  EXPECT_EQ(row(21), std::string(6 + 248 - 3 * 80, '7'));
+}
+
 }  // namespace
