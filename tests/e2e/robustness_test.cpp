@@ -363,6 +363,25 @@ class SoundServerKilled : public Robustness {
   sound_capture::PrivateSoundServer server_;
 };
 
+TEST_F(SoundServerKilled, AHungServerDoesNotHoldUpTheEndNorRaceIt) {
+  sound_capture::MonitorRecorder recorder;
+  ASSERT_TRUE(recorder.start(server_)) << "nothing recorded from the sound server";
+  VtermPty& t = start_program(25, 80, server_.env());
+  t.type(kInfoPage.keys);
+  ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
+  EXPECT_TRUE(recorder.wait_for_sound(std::chrono::seconds(5)));
+  server_.signal_server(SIGSTOP);
+  EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
+      << t.dump();
+  ASSERT_TRUE(walk(t, {kFarewell}));
+  // The end waits a moment for the sound thread, stuck inside the sound
+  // library, then ends without unloading that library under it.
+  t.type(" ");
+  EXPECT_EQ(exit_code(t.wait_exit(std::chrono::seconds(5))), 0);
+  server_.signal_server(SIGCONT);
+  expect_handed_back(t);
+}
+
 TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
   const auto silent = road({}, nullptr);
   term_.reset();
