@@ -82,15 +82,14 @@ std::string Console::prompt_text(std::string_view prompt, const TextCheck& accep
 
 void Console::discard_typed_keys() {
   // Bytes the terminal holds that the input thread has not read yet count as typed.
-  if (backend_->input) backend_->input->discard_pending();
+  backend_->session->discard_typed();
   keyboard_->clear();
 }
 
 void Console::start_input() {
-  if (!backend_->start_input) return;
-  const std::function<void()> start = std::exchange(backend_->start_input, nullptr);
+  if (std::exchange(input_started_, true)) return;
   no_keyboard_ = true;
-  start();  // std::system_error when no thread can be made: a fatal report
+  backend_->session->start_input();  // std::system_error when no thread can be made
   no_keyboard_ = false;
 }
 
@@ -178,7 +177,7 @@ void Console::bell() {
 
 void Console::ring_due_bell() {
   if (!std::exchange(bell_due_, false)) return;
-  const auto now = backend_->clock ? backend_->clock->now() : std::chrono::steady_clock::now();
+  const auto now = backend_->clock->now();
   if (rung_ && now - last_bell_ < kBellInterval) return;
   rung_ = true;
   last_bell_ = now;

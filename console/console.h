@@ -117,6 +117,7 @@ class Console final : public PromptPort {
   std::unique_ptr<TunePlayer> tunes_;
   EndReason end_reason_ = EndReason::kNormal;
   bool finished_ = false;
+  bool input_started_ = false;
   bool no_keyboard_ = false;  // the input thread could not be started
   static constexpr std::chrono::milliseconds kBellInterval{250};
   bool bell_due_ = false;

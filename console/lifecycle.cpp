@@ -2,10 +2,8 @@
 // and the common end sequence that runs once after any of them.
 #include "lifecycle.h"
 
-#include <chrono>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "console_backend.h"
 #include "cp437.h"
@@ -50,7 +48,7 @@ void Console::input_ended() {
 }
 
 void Console::write_report(std::string_view text, bool line_end_first, bool line_end_after) {
-  if (backend_->stdout_is_terminal) {
+  if (!backend_->report_output) {
     if (line_end_first) screen_.report_new_line();
     screen_.write_report_text(text);
     if (line_end_after) screen_.report_new_line();
@@ -60,7 +58,7 @@ void Console::write_report(std::string_view text, bool line_end_first, bool line
   if (line_end_first) out += "\r\n";
   out += cp437::to_utf8(text);
   if (line_end_after) out += "\r\n";
-  backend_->write_stdout(out);
+  backend_->report_output->write(out);
 }
 
 void Console::end_program() {
@@ -83,10 +81,7 @@ void Console::break_program() {
 void Console::closing_prompt() {
   write_report("Beliebige Taste zum Fortsetzen drücken"_cp, true, false);
   flush();
-  if (backend_->pause)
-    backend_->pause();
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  backend_->session->pause();
   start_input();
   discard_typed_keys();
   keyboard_->wait_take();
@@ -97,7 +92,7 @@ void Console::finish() {
   if (finished_) return;
   finished_ = true;
   if (tunes_) tunes_->stop_tune();
-  if (end_reason_ != EndReason::kNormal && !redirected_ && backend_->stdout_is_terminal &&
+  if (end_reason_ != EndReason::kNormal && !redirected_ && !backend_->report_output &&
       !no_keyboard_) {
     try {
       closing_prompt();
@@ -106,8 +101,7 @@ void Console::finish() {
     }
   }
   flush();
-  if (backend_->terminal) backend_->terminal->restore();
-  backend_->input.reset();
+  backend_->session->hand_back();
   tunes_.reset();
 }
 

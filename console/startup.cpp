@@ -2,13 +2,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "console.h"
 #include "console_backend.h"
 #include "cp437.h"
 #include "keyboard.h"
 #include "signals.h"
+#include "terminal.h"
+#include "tty_input.h"
 
 namespace {
 
@@ -32,36 +36,29 @@ class QueueSink final : public platform::KeySink {
   platform::ByteInput* redirected_;
 };
 
-}  // namespace
+class StdoutReport final : public ReportOutput {
+ public:
+  void write(std::string_view text) override {
+    while (!text.empty()) {
+      const ssize_t n = ::write(1, text.data(), text.size());
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+};
 
-std::unique_ptr<Console> Console::start() {
-  // A closed standard descriptor would be taken by the next file we open (the
-  // signal pipe, say) and then read or written as if it were the stream.
-  for (int fd = 0; fd <= 2; ++fd)
-    if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
-  // Whatever cannot be had fails here, before the first screen; a terminal
-  // taken by then is handed back as the parts unwind.
-  try {
-    auto backend = std::make_unique<ConsoleBackend>();
-    backend->terminal = platform::Terminal::open();
-    if (!backend->terminal) throw StartupFailure{StartupFailure::Cause::kNoTerminal};
-    backend->display = &backend->terminal->display();
-    if (!::isatty(0)) backend->redirected_input = platform::open_stdin_bytes();
-    backend->stdout_is_terminal = ::isatty(1) != 0;
-    backend->write_stdout = [](std::string_view text) {
-      while (!text.empty()) {
-        ssize_t n = ::write(1, text.data(), text.size());
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-      }
-    };
-    backend->speaker = platform::open_system_speaker();
+// The controlling terminal with its input thread. The thread's pipe is made
+// here, before the first screen; the thread itself starts with the first wait.
+class TtySession final : public TerminalSession {
+ public:
+  explicit TtySession(std::unique_ptr<platform::Terminal> terminal)
+      : terminal_(std::move(terminal)) {}
 
-    ConsoleBackend& parts = *backend;
-    auto console = std::make_unique<Console>(std::move(backend));
+  platform::Terminal& terminal() { return *terminal_; }
 
-    parts.key_sink = std::make_unique<QueueSink>(console->keyboard(), parts.redirected_input.get());
-    platform::Terminal& terminal = *parts.terminal;
+  void connect(KeyboardQueue& queue, platform::ByteInput* redirected) {
+    sink_ = std::make_unique<QueueSink>(queue, redirected);
+    platform::Terminal& terminal = *terminal_;
     platform::InputCallbacks callbacks;
     callbacks.bell = [&terminal] { terminal.display().bell(); };
     callbacks.resized = [&terminal] { terminal.resized(); };
@@ -77,14 +74,52 @@ std::unique_ptr<Console> Console::start() {
       return terminal.resume();
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
-    parts.input = std::make_unique<platform::TtyInput>(&cp437::from_unicode, *parts.key_sink,
-                                                       std::move(callbacks));
-    // The thread first waits for the terminal's answers to the start-up
-    // questions, so it starts after the first frame has gone out.
-    parts.start_input = [&parts] {
-      std::string early = parts.terminal->take_early_input();
-      parts.input->start(parts.terminal->fd(), std::move(early));
-    };
+    input_ =
+        std::make_unique<platform::TtyInput>(&cp437::from_unicode, *sink_, std::move(callbacks));
+  }
+
+  void start_input() override {
+    std::string early = terminal_->take_early_input();
+    input_->start(terminal_->fd(), std::move(early));
+  }
+  void discard_typed() override { input_->discard_pending(); }
+  void pause() override { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+  void hand_back() override {
+    terminal_->restore();
+    input_.reset();
+  }
+
+ private:
+  std::unique_ptr<platform::Terminal> terminal_;
+  std::unique_ptr<QueueSink> sink_;
+  std::unique_ptr<platform::TtyInput> input_;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> Console::start() {
+  // A closed standard descriptor would be taken by the next file we open (the
+  // signal pipe, say) and then read or written as if it were the stream.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
+  // Whatever cannot be had fails here, before the first screen; a terminal
+  // taken by then is handed back as the parts unwind.
+  try {
+    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::open();
+    if (!terminal) throw StartupFailure{StartupFailure::Cause::kNoTerminal};
+    static const std::unique_ptr<platform::Clock> steady = platform::make_steady_clock();
+    auto backend = std::make_unique<ConsoleBackend>();
+    backend->display = &terminal->display();
+    backend->clock = steady.get();
+    auto session = std::make_unique<TtySession>(std::move(terminal));
+    TtySession& tty = *session;
+    backend->session = std::move(session);
+    if (!::isatty(0)) backend->redirected_input = platform::open_stdin_bytes();
+    if (!::isatty(1)) backend->report_output = std::make_unique<StdoutReport>();
+    backend->speaker = platform::open_system_speaker();
+    platform::ByteInput* redirected = backend->redirected_input.get();
+    auto console = std::make_unique<Console>(std::move(backend));
+    tty.connect(console->keyboard(), redirected);
     return console;
   } catch (const std::system_error&) {
     throw StartupFailure{StartupFailure::Cause::kResources};

@@ -8,6 +8,7 @@
 #include "cp437.h"
 #include "fake_clock.h"
 #include "fake_display.h"
+#include "fake_session.h"
 #include "keyboard.h"
 #include "recording_speaker.h"
 #include "string_input.h"
@@ -27,12 +28,11 @@ class LifecycleTest : public ::testing::Test {
     backend->speaker = std::make_unique<fakes::RecordingSpeaker>();
     backend->clock = &clock;
     backend->redirected_input = std::move(input);
-    backend->stdout_is_terminal = stdout_terminal;
-    backend->write_stdout = [this](std::string_view text) { stdout_text += text; };
-    backend->pause = [this] {
+    if (!stdout_terminal) backend->report_output = std::make_unique<StringReport>(stdout_text);
+    backend->session = std::make_unique<FakeSession>([this] {
       ++pauses;
       for (KeyCode k : typed_during_pause) console->keyboard().push(k);
-    };
+    });
     console = std::make_unique<Console>(std::move(backend));
     console->keyboard().set_starved_hook([this] {
       if (bursts.empty()) throw NoMoreKeys{};
