@@ -242,7 +242,7 @@ class TtyTerminal final : public Terminal, private Display {
   const int fd_;
   const termios saved_;
   const termios raw_;
-  std::string typed_ahead_;  // taken into early_input_ by settle()
+  mutable std::string typed_ahead_;  // taken into early_input_ by settle()
   std::chrono::steady_clock::time_point answers_due_{};
 
   // Set once by settle().
