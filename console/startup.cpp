@@ -60,7 +60,15 @@ class TtySession final : public TerminalSession {
     sink_ = std::make_unique<QueueSink>(queue, redirected);
     platform::Terminal& terminal = *terminal_;
     platform::InputCallbacks callbacks;
-    callbacks.bell = [&terminal] { terminal.display().bell(); };
+    callbacks.bell = [this] {
+      // Characters the screen cannot show: a paste of them rings a few times a
+      // second at most, as refused keys do.
+      const auto now = std::chrono::steady_clock::now();
+      if (rung_ && now - last_bell_ < std::chrono::milliseconds(250)) return;
+      rung_ = true;
+      last_bell_ = now;
+      terminal_->display().bell();
+    };
     callbacks.resized = [&terminal] { terminal.resized(); };
     callbacks.terminate = [&terminal](int sig) {
       // From the input thread: the main thread may be anywhere. The terminal
@@ -93,6 +101,8 @@ class TtySession final : public TerminalSession {
   std::unique_ptr<platform::Terminal> terminal_;
   std::unique_ptr<QueueSink> sink_;
   std::unique_ptr<platform::TtyInput> input_;
+  bool rung_ = false;  // input thread only, as last_bell_
+  std::chrono::steady_clock::time_point last_bell_{};
 };
 
 }  // namespace

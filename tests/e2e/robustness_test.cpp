@@ -366,20 +366,33 @@ class SoundServerKilled : public Robustness {
 TEST_F(SoundServerKilled, AHungServerDoesNotHoldUpTheEndNorRaceIt) {
   sound_capture::MonitorRecorder recorder;
   ASSERT_TRUE(recorder.start(server_)) << "nothing recorded from the sound server";
-  VtermPty& t = start_program(25, 80, server_.env());
-  t.type(kInfoPage.keys);
-  ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
-  EXPECT_TRUE(recorder.wait_for_sound(std::chrono::seconds(5)));
-  server_.signal_server(SIGSTOP);
-  EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
-      << t.dump();
-  ASSERT_TRUE(walk(t, {kFarewell}));
   // The end waits a moment for the sound thread, stuck inside the sound
-  // library, then ends without unloading that library under it.
-  t.type(" ");
-  EXPECT_EQ(exit_code(t.wait_exit(std::chrono::seconds(5))), 0);
-  server_.signal_server(SIGCONT);
-  expect_handed_back(t);
+  // library, then ends without unloading that library under it. A SIGTERM
+  // in that moment, after the hand-back, still ends the program by itself.
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "SIGTERM while the end waits" : "the end undisturbed");
+    term_.reset();
+    VtermPty& t = start_program(25, 80, server_.env());
+    t.type(kInfoPage.keys);
+    ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
+    EXPECT_TRUE(recorder.wait_for_sound(std::chrono::seconds(5)));
+    server_.signal_server(SIGSTOP);
+    EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
+        << t.dump();
+    ASSERT_TRUE(walk(t, {kFarewell}));
+    t.type(" ");
+    if (terminated) {
+      ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+      t.send_signal(SIGTERM);
+      const ExitResult r = t.wait_exit(std::chrono::seconds(5));
+      ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
+      EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
+    } else {
+      EXPECT_EQ(exit_code(t.wait_exit(std::chrono::seconds(5))), 0);
+    }
+    server_.signal_server(SIGCONT);
+    expect_handed_back(t);
+  }
 }
 
 TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
