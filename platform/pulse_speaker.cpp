@@ -302,7 +302,18 @@ class PulseSpeaker final : public Speaker {
 
   void begin() override {
     std::lock_guard lock(shared_->mutex);
-    if (!audio_.joinable()) audio_ = std::thread(run_audio, shared_);
+    if (!audio_.joinable()) {
+      audio_ = std::thread([shared = shared_] {
+        // Out of memory in there: silence, and nothing may leave the thread.
+        try {
+          run_audio(shared);
+        } catch (...) {
+          std::lock_guard lock(shared->mutex);
+          shared->exited = true;
+          shared->wake.notify_all();
+        }
+      });
+    }
     ++shared_->playbacks;
     shared_->playback_began = std::chrono::steady_clock::now();
   }
