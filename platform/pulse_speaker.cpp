@@ -308,7 +308,7 @@ class PulseSpeaker final : public Speaker {
         try {
           run_audio(shared);
         } catch (...) {
-          std::lock_guard lock(shared->mutex);
+          std::lock_guard guard(shared->mutex);
           shared->exited = true;
           shared->wake.notify_all();
         }
