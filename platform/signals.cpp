@@ -260,8 +260,10 @@ void stop_by(int signal_number) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal_number);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  sigset_t before;
+  ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
   ::raise(signal_number);  // the whole process stops here until SIGCONT
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(signal_number, &ours, nullptr);
 }
 

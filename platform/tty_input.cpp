@@ -81,6 +81,13 @@ int TtyInput::Impl::poll_timeout() {
 
 void TtyInput::Impl::run() {
   const signals::AlternateStack crash_stack;
+  // The hand-back for a stop may have to run while the job is in the
+  // background; a SIGTTOU for its own writes would only come back here and
+  // ask for the same stop again and again.
+  sigset_t no_ttou;
+  sigemptyset(&no_ttou);
+  sigaddset(&no_ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &no_ttou, nullptr);
   try {
     run_loop();
   } catch (...) {
