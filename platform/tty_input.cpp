@@ -15,6 +15,9 @@
 #include "signals.h"
 
 namespace platform {
+namespace {
+constexpr int kBackgroundCheckMs = 250;
+}  // namespace
 
 struct TtyInput::Impl {
   Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks)
@@ -111,12 +114,15 @@ void TtyInput::Impl::run_loop() {
         // would stop us (SIGTTIN) at every read.
         {hung_up || !ours ? -1 : fd, POLLIN, 0},
     };
-    const int ready = ::poll(fds, 3, poll_timeout());
+    // A job brought back to the foreground while it ran gets no SIGCONT:
+    // while the terminal is not ours, look now and then whether it is again.
+    const int ready = ::poll(fds, 3, ours ? poll_timeout() : kBackgroundCheckMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       end_of_terminal();  // cannot wait any more: as good as a lost terminal
       return;
     }
+    if (ready == 0 && !ours && callbacks.resume) ours = callbacks.resume();
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) take_signals();
     if (fds[2].revents != 0) read_terminal();

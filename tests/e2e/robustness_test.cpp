@@ -506,6 +506,38 @@ TEST_F(Robustness, StoppedAndResumedInAPromptTheEntryGoesOnWhereItWas) {
   }
 }
 
+TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
+  VtermPty& t = terminal();
+  t.emulate_kitty_keyboard();
+  // Stopped, sent on in the background, brought back with fg (no SIGCONT then).
+  const std::string script = "set -m; " + shell_quote(kBinary) +
+                             "; echo \"stopped $?\"; read line; bg; read line; echo back; fg";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+  const std::vector<std::string> before = rows_of(t);
+  const pid_t program = child_of(t.pid());
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+  t.type("\n");  // bg
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+  const std::size_t written = t.output_bytes();
+  t.type("x\n");  // for the shell, not for the program in the background
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "back"); })) << t.dump();
+  // Not drawn over while in the background.
+  EXPECT_TRUE(shows_anywhere(t, "stopped 148")) << t.dump();
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+  ASSERT_TRUE(t.wait_for([&] { return rows_of(t) == before; })) << t.dump();
+  EXPECT_GT(t.output_bytes(), written);
+  EXPECT_EQ(t.kitty_depth(), 1);
+  t.type("14.2\r");
+  ASSERT_TRUE(walk(t, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
 // --- Every other signal ---------------------------------------------------------
 
 TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
