@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "lifecycle.h"
@@ -26,9 +27,33 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
+int startup_failure(StartupFailure::Cause cause) {
+  const char* line = "\r\nFehler während der Laufzeitinitialisierung\r\n";
+  const char* why =
+      "ravudivu braucht ein Terminal mit mindestens 80 x 25 Zeichen: bitte in einem "
+      "Terminalfenster starten.\n";
+  if (cause == StartupFailure::Cause::kResources) {
+    why =
+        "ravudivu kann nicht starten: zu wenige freie Dateideskriptoren, Threads oder zu wenig "
+        "Speicher. Bitte die Grenzen erhöhen (ulimit -n, ulimit -u, ulimit -v) oder andere "
+        "Programme beenden.\n";
+  } else if (cause == StartupFailure::Cause::kMemory) {
+    line = "\r\nSpeicherkapazität reicht nicht aus\r\n";
+    why =
+        "ravudivu kann nicht starten: zu wenig Speicher. Bitte die Speichergrenze erhöhen "
+        "(ulimit -v) oder andere Programme beenden.\n";
+  }
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+  std::fputs(why, stderr);
+  return 1;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+// Nothing may leave main: an exception that did would end the program by
+// SIGABRT, after the terminal had been handed back already.
+int main(int argc, char** argv) try {
   // Everything the command line asks for that needs no terminal is done here,
   // before the terminal is touched.
   const auto parsed = parse_options({argv + (argc > 0 ? 1 : 0), argv + argc});
@@ -57,14 +82,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<Console> console;
   try {
     console = Console::start(options.quiet);
-  } catch (const StartupFailure&) {
-    std::fputs("\r\nFehler während der Laufzeitinitialisierung\r\n", stdout);
-    std::fflush(stdout);
-    std::fputs(
-        "ravudivu braucht ein Terminal mit mindestens 80 x 25 Zeichen: bitte in einem "
-        "Terminalfenster starten.\n",
-        stderr);
-    return 1;
+  } catch (const StartupFailure& failure) {
+    return startup_failure(failure.cause);
   }
-  return run_program(*console, main_loop);
+  const int code = run_program(*console, main_loop);
+  // A sound thread stuck in a hung sound server may still be inside the
+  // sound library, which the teardown at exit would unload under it.
+  if (console->threads_left_running()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
+} catch (...) {
+  return 1;
 }

@@ -50,7 +50,8 @@ int main() {
   NullSink sink;
   const auto span = std::chrono::seconds(3);
   {
-    platform::TtyInput input(slave, false, {}, &cp437::from_unicode, sink, {});
+    platform::TtyInput input(&cp437::from_unicode, sink, {});
+    input.start(slave, false, {});
     measure("idle", span);
     [[maybe_unused]] ssize_t n = ::write(master, "\x1b[1;", 4);
     measure("unfinished sequence pending, then idle", span);

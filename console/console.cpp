@@ -3,13 +3,52 @@
 #include <algorithm>
 #include <utility>
 
+#include "clock.h"
 #include "console_backend.h"
 #include "keyboard.h"
 #include "number_format.h"
+#include "redirected_input.h"
 #include "tune_player.h"
+
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+
+bool is_break_key(KeyCode key) {
+  return key.ch == kCtrlC || (key.ch == 0 && key.scan == 0);
+}
+
+}  // namespace
+
+// Ctrl+C or Ctrl+Break typed at the keyboard while redirected input was awaited.
+struct Console::KeyboardBreak {};
+
+// Redirected input that gives way to the keyboard: the keys typed there wake
+// its wait (the key sink interrupts it), and a break key among them ends it.
+// Nothing else reads the keyboard's keys meanwhile, so they are taken here.
+class Console::BreakableInput final : public platform::ByteInput {
+ public:
+  BreakableInput(platform::ByteInput& bytes, KeyboardQueue& keys) : bytes_(bytes), keys_(keys) {}
+  std::optional<std::uint8_t> read_byte() override {
+    for (;;) {
+      while (const std::optional<KeyCode> key = keys_.take())
+        if (is_break_key(*key)) throw KeyboardBreak{};
+      if (bytes_.wait_ready()) return bytes_.read_byte();
+    }
+  }
+  bool ready() override { return bytes_.ready(); }
+
+ private:
+  platform::ByteInput& bytes_;
+  KeyboardQueue& keys_;
+};
 
 Console::Console(std::unique_ptr<ConsoleBackend> backend)
     : backend_(std::move(backend)), keyboard_(std::make_unique<KeyboardQueue>()) {
+  if (backend_->redirected_input) {
+    breakable_ = std::make_unique<BreakableInput>(*backend_->redirected_input, *keyboard_);
+    redirected_ = std::make_unique<RedirectedInput>(*breakable_);
+  }
   // The tone queue's memory: obtained once here, given back at the end. Without
   // it tunes_ stays empty, and check_startup reports error 7.
   try {
@@ -47,15 +86,19 @@ std::string Console::prompt_text(const Cp437Text& prompt, const TextCheck& accep
 
 void Console::discard_typed_keys() {
   // Bytes the terminal holds that the input thread has not read yet count as typed.
-  if (backend_->input) backend_->input->discard_pending();
+  backend_->session->discard_typed();
   keyboard_->clear();
 }
 
 void Console::start_input() {
-  if (backend_->start_input) std::exchange(backend_->start_input, nullptr)();
+  if (std::exchange(input_started_, true)) return;
+  no_keyboard_ = true;
+  backend_->session->start_input();  // std::system_error when no thread can be made
+  no_keyboard_ = false;
 }
 
 void Console::flush() {
+  ring_due_bell();
   platform::Frame frame;
   for (int r = 1; r <= TextScreen::kRows; ++r)
     for (int c = 1; c <= TextScreen::kColumns; ++c)
@@ -67,23 +110,17 @@ void Console::flush() {
   backend_->display->present(frame);
 }
 
-std::optional<std::uint8_t> Console::next_byte() {
-  if (lookahead_) return std::exchange(lookahead_, std::nullopt);
-  return backend_->redirected_input->read_byte();
-}
-
 std::string Console::poll_key() {
   flush();
   start_input();
-  if (backend_->redirected_input) {
-    // A line of a file is one answer: the key takes the line end behind it.
-    auto byte = next_byte();
-    if (!byte) end_program();
-    if (*byte != '\n') {
-      auto next = next_byte();
-      if (next && *next == '\r' && *byte != '\r') next = next_byte();
-      if (next && *next != '\n') lookahead_ = next;
+  if (redirected_) {
+    std::optional<std::uint8_t> byte;
+    try {
+      byte = redirected_->menu_key();
+    } catch (const KeyboardBreak&) {
+      break_program();
     }
+    if (!byte) end_program();
     return std::string(1, static_cast<char>(*byte));
   }
   while (auto key = keyboard_->take()) {
@@ -94,7 +131,7 @@ std::string Console::poll_key() {
 }
 
 void Console::idle() {
-  if (backend_->redirected_input) return;  // the next poll waits for the pipe itself
+  if (redirected_) return;  // the next poll waits for the pipe itself
   flush();
   start_input();
   keyboard_->wait_not_empty();
@@ -105,6 +142,9 @@ void Console::wait_key() {
   flush();
   start_input();
   keyboard_->wait_press_after(mark);
+  // Nothing reads the keyboard's keys while standard input is redirected; a
+  // Ctrl+C that ended this wait must not break off the next read.
+  if (redirected_) keyboard_->clear();
 }
 
 void Console::play_tune(std::string_view tune) {
@@ -117,30 +157,37 @@ void Console::play_tune(std::string_view tune) {
 }
 
 KeyCode Console::read_key() {
-  flush();
   start_input();
-  if (backend_->redirected_input) {
-    for (;;) {
-      auto byte = next_byte();
-      if (!byte) input_ended();
-      const bool after_cr = std::exchange(cr_seen_, *byte == '\r');
-      if (*byte == '\n') {
-        if (after_cr) continue;  // the LF of CR LF
-        return KeyCode{'\r', scan::kEnter};
-      }
-      if (*byte == 0) continue;  // a NUL byte is no key (code 0 would be Ctrl+Break)
-      return KeyCode{*byte, 0};
+  // Keys that wait already (a paste, typing ahead) are carried out first and
+  // drawn together, once none is left.
+  if (!key_waiting()) flush();
+  if (redirected_) {
+    try {
+      const std::optional<KeyCode> key = redirected_->prompt_key();
+      if (!key) input_ended();
+      return *key;
+    } catch (const KeyboardBreak&) {
+      return KeyCode{kCtrlC, 0};  // the line editor breaks off as for a typed one
     }
   }
   return keyboard_->wait_take();
 }
 
 bool Console::key_waiting() {
-  if (backend_->redirected_input) return lookahead_ || backend_->redirected_input->ready();
+  if (redirected_) return redirected_->key_waiting();
   start_input();
   return !keyboard_->empty();
 }
 
 void Console::bell() {
+  bell_due_ = true;
+}
+
+void Console::ring_due_bell() {
+  if (!std::exchange(bell_due_, false)) return;
+  const auto now = backend_->clock->now();
+  if (rung_ && now - last_bell_ < kBellInterval) return;
+  rung_ = true;
+  last_bell_ = now;
   backend_->display->bell();
 }

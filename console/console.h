@@ -4,6 +4,7 @@
 // where the common end sequence runs once (lifecycle.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "text_screen.h"
 
 class KeyboardQueue;
+class RedirectedInput;
 class TunePlayer;
 struct ConsoleBackend;
 
@@ -24,14 +26,22 @@ struct ProgramEnd {
   int exit_code;
 };
 
-// No terminal, or one that cannot be set up: the start-up failure.
-struct StartupFailure {};
+// The start-up failure: no terminal, or one that cannot be set up, or what
+// the program needs besides (descriptors, a thread, memory) cannot be had.
+struct StartupFailure {
+  enum class Cause { kNoTerminal, kResources, kMemory };
+  Cause cause;
+};
+
+// Why the program ends: the closing prompt follows a fatal report and a break.
+enum class EndReason { kNormal, kFatalError, kBreak };
 
 class Console final : public PromptPort {
  public:
   // Start-up on the real terminal, sound card and standard streams; quiet
   // keeps the sound card closed, with the tunes' timing unchanged.
-  // Throws StartupFailure when there is no usable terminal.
+  // Throws StartupFailure when there is no usable terminal or too little of
+  // the system's resources.
   static std::unique_ptr<Console> start(bool quiet = false);
   // On given parts (fakes in tests).
   explicit Console(std::unique_ptr<ConsoleBackend> backend);
@@ -100,6 +110,9 @@ class Console final : public PromptPort {
 
   // Shows the screen now.
   void flush();
+  // After finish(): a thread that could not be joined (a hung sound server)
+  // still runs, so the process must end without its teardown.
+  bool threads_left_running() const;
 
   // PromptPort.
   TextScreen& screen() override { return screen_; }
@@ -113,9 +126,12 @@ class Console final : public PromptPort {
 
  private:
   void closing_prompt();
+  // The bells asked for since the last frame ring once with it, and not more
+  // than a few times a second: a paste that overflows the line would ring for
+  // every batch of it.
+  void ring_due_bell();
   void start_input();
   void discard_typed_keys();
-  std::optional<std::uint8_t> next_byte();
   // A report as the operating system writes it: into the screen when
   // standard output is the terminal, else to standard output as UTF-8.
   void write_report(std::string_view text, bool line_end_first, bool line_end_after);
@@ -124,8 +140,16 @@ class Console final : public PromptPort {
   std::unique_ptr<ConsoleBackend> backend_;
   std::unique_ptr<KeyboardQueue> keyboard_;
   std::unique_ptr<TunePlayer> tunes_;
-  int end_reason_ = 0;
+  EndReason end_reason_ = EndReason::kNormal;
   bool finished_ = false;
-  bool cr_seen_ = false;  // redirected input: the LF of a CR LF is no key
-  std::optional<std::uint8_t> lookahead_;
+  bool input_started_ = false;
+  bool no_keyboard_ = false;  // the input thread could not be started
+  static constexpr std::chrono::milliseconds kBellInterval{250};
+  bool bell_due_ = false;
+  bool rung_ = false;
+  std::chrono::steady_clock::time_point last_bell_{};
+  struct KeyboardBreak;
+  class BreakableInput;
+  std::unique_ptr<BreakableInput> breakable_;    // redirected input, or null
+  std::unique_ptr<RedirectedInput> redirected_;  // on breakable_
 };

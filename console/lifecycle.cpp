@@ -2,13 +2,13 @@
 // and the common end sequence that runs once after any of them.
 #include "lifecycle.h"
 
-#include <chrono>
 #include <new>
-#include <thread>
+#include <system_error>
 
 #include "console_backend.h"
 #include "cp437.h"
 #include "keyboard.h"
+#include "speaker.h"
 #include "tune_player.h"
 
 namespace {
@@ -21,8 +21,6 @@ std::string hex4(std::uint16_t value) {
   for (int i = 3; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = kHex[value & 0xF];
   return out;
 }
-
-constexpr int kBreakMarker = -1;
 
 }  // namespace
 
@@ -50,7 +48,7 @@ void Console::input_ended() {
 }
 
 void Console::write_report(std::string_view text, bool line_end_first, bool line_end_after) {
-  if (backend_->stdout_is_terminal) {
+  if (!backend_->report_output) {
     if (line_end_first) screen_.report_new_line();
     screen_.write_report_text(text);
     if (line_end_after) screen_.report_new_line();
@@ -60,7 +58,7 @@ void Console::write_report(std::string_view text, bool line_end_first, bool line
   if (line_end_first) out += "\r\n";
   out += cp437::to_utf8(text);
   if (line_end_after) out += "\r\n";
-  backend_->write_stdout(out);
+  backend_->report_output->write(out);
 }
 
 void Console::end_program() {
@@ -68,7 +66,7 @@ void Console::end_program() {
 }
 
 void Console::report_fatal_error(int error_number, errors::Location where) {
-  end_reason_ = error_number;
+  end_reason_ = EndReason::kFatalError;
   write_report(fatal_report_text(error_number, where), true, true);
   throw ProgramEnd{1};
 }
@@ -76,17 +74,14 @@ void Console::report_fatal_error(int error_number, errors::Location where) {
 void Console::break_program() {
   discard_typed_keys();
   write_report("*Unterbrochen*", false, false);
-  end_reason_ = kBreakMarker;
+  end_reason_ = EndReason::kBreak;
   throw ProgramEnd{0};
 }
 
 void Console::closing_prompt() {
   write_report("Beliebige Taste zum Fortsetzen drücken"_cp, true, false);
   flush();
-  if (backend_->pause)
-    backend_->pause();
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  backend_->session->pause();
   start_input();
   discard_typed_keys();
   keyboard_->wait_take();
@@ -97,12 +92,21 @@ void Console::finish() {
   if (finished_) return;
   finished_ = true;
   if (tunes_) tunes_->stop_tune();
-  if (end_reason_ != 0 && !backend_->redirected_input && backend_->stdout_is_terminal)
-    closing_prompt();
+  if (end_reason_ != EndReason::kNormal && !redirected_ && !backend_->report_output &&
+      !no_keyboard_) {
+    try {
+      closing_prompt();
+    } catch (const std::system_error&) {
+      // No keyboard to wait for: the report stands, and the end goes on.
+    }
+  }
   flush();
-  if (backend_->terminal) backend_->terminal->restore();
-  backend_->input.reset();
+  backend_->session->hand_back();
   tunes_.reset();
+}
+
+bool Console::threads_left_running() const {
+  return platform::sound_thread_left_running();
 }
 
 int run_program(Console& console, void (*body)(Console&)) {
@@ -116,6 +120,9 @@ int run_program(Console& console, void (*body)(Console&)) {
       console.report_fatal_error(error.number, error.location);
     } catch (const std::bad_alloc&) {
       console.report_fatal_error(errors::kOutOfMemory, errors::at::kTextMemory);
+    } catch (const std::system_error&) {
+      // A thread or a descriptor that cannot be had.
+      console.report_fatal_error(errors::kOutOfMemory, errors::at::kSystemResources);
     }
   } catch (const ProgramEnd& end) {
     code = end.exit_code;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "signals.h"
 #include "speaker.h"
 
 namespace {
@@ -92,6 +93,7 @@ void TunePlayer::reset_settings() {
 }
 
 void TunePlayer::run_ticks(const std::stop_token& quit) {
+  const platform::signals::AlternateStack crash_stack;
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, quit, [&] { return queue_.running(); });

@@ -14,9 +14,15 @@ class ByteInput {
   virtual std::optional<std::uint8_t> read_byte() = 0;
   // Whether a byte (or the end) can be had at once, without waiting.
   virtual bool ready() = 0;
+  // Waits until ready(), or until interrupt() is called from another thread
+  // (an interrupt that came before the wait ends it at once). Returns ready().
+  virtual bool wait_ready() { return ready(); }
+  // Wakes wait_ready(). Any thread.
+  virtual void interrupt() {}
 };
 
-// Standard input (file descriptor 0).
+// Standard input (file descriptor 0). Throws std::system_error when the
+// descriptor that interrupts a wait cannot be had.
 std::unique_ptr<ByteInput> open_stdin_bytes();
 
 }  // namespace platform

@@ -51,6 +51,8 @@ class KeyDecoder {
   // is F1; elsewhere it is st's Delete.
   explicit KeyDecoder(CharMapper to_cp437, bool kitty_keys = false)
       : to_cp437_(to_cp437), kitty_keys_(kitty_keys) {}
+  // Known only once the terminal has answered the start-up questions.
+  void set_kitty_keys(bool on) { kitty_keys_ = on; }
 
   // Bytes that arrived at `now`. A pending sequence whose deadline has passed
   // is flushed first, as timeout(now) would.

@@ -9,6 +9,7 @@
 // tune; while nothing plays the thread sleeps on its condition variable.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "signals.h"
 #include "speaker.h"
 #include "timer.h"
 
@@ -183,6 +185,8 @@ class SampleRenderer {
 };
 
 void run_audio(std::shared_ptr<Shared> shared) {
+  // Loading the library takes much stack: a crash there must still hand back.
+  const signals::AlternateStack crash_stack;
   SoundLibrary library;
   enum class Library { kNotLoaded, kLoaded, kMissing } library_state = Library::kNotLoaded;
   pa_simple* stream = nullptr;
@@ -273,6 +277,8 @@ void run_audio(std::shared_ptr<Shared> shared) {
   shared->wake.notify_all();
 }
 
+std::atomic<bool> left_running{false};
+
 class PulseSpeaker final : public Speaker {
  public:
   PulseSpeaker() : shared_(std::make_shared<Shared>()) {}
@@ -289,13 +295,25 @@ class PulseSpeaker final : public Speaker {
     if (exited) {
       audio_.join();
     } else {
+      left_running.store(true);
       audio_.detach();
     }
   }
 
   void begin() override {
     std::lock_guard lock(shared_->mutex);
-    if (!audio_.joinable()) audio_ = std::thread(run_audio, shared_);
+    if (!audio_.joinable()) {
+      audio_ = std::thread([shared = shared_] {
+        // Out of memory in there: silence, and nothing may leave the thread.
+        try {
+          run_audio(shared);
+        } catch (...) {
+          std::lock_guard guard(shared->mutex);
+          shared->exited = true;
+          shared->wake.notify_all();
+        }
+      });
+    }
     ++shared_->playbacks;
     shared_->playback_began = std::chrono::steady_clock::now();
   }
@@ -319,6 +337,10 @@ class PulseSpeaker final : public Speaker {
 };
 
 }  // namespace
+
+bool sound_thread_left_running() {
+  return left_running.load();
+}
 
 std::unique_ptr<Speaker> open_system_speaker() {
   return std::make_unique<PulseSpeaker>();

@@ -325,6 +325,9 @@ std::string Renderer::render_message(TerminalSize size) {
 
 void Renderer::invalidate() {
   shown_ = Shown::kNothing;
+  // The terminal may have been someone else's meanwhile (a stop): its cursor
+  // shape too.
+  shape_sent_ = CursorShape::kHidden;
 }
 
 std::string Renderer::hand_back(int start_shape, bool pop_kitty) const {

@@ -1,6 +1,8 @@
 #include "signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,15 +20,53 @@ namespace {
 constexpr unsigned kTerminatePatienceSeconds = 1;
 
 int wake_pipe[2] = {-1, -1};
+bool installed = false;
 std::atomic<bool> resize_flag{false};
 std::atomic<int> terminate_flag{0};
+std::atomic<int> stop_flag{0};
+std::atomic<bool> continue_flag{false};
+// Set when our own alarm stands for an end that the input thread has not
+// carried out yet; an outside SIGALRM is an end of its own.
+std::atomic<bool> overdue_armed{false};
 
-// The crash path may touch only what is set up before the handlers are installed.
-int crash_fd = -1;
-termios crash_termios{};
-bool crash_termios_valid = false;
-char crash_restore[256];
-std::size_t crash_restore_length = 0;
+// What the crash path restores. A slot is filled completely before its index
+// is published, and a published slot is never written again while in use: the
+// restore changes a few times at most, so the slots go round long before one
+// comes back.
+struct Restore {
+  int fd = -1;
+  termios modes{};
+  bool modes_valid = false;
+  char bytes[256] = {};
+  std::size_t length = 0;
+};
+constexpr int kSlots = 4;
+Restore slots[kSlots];
+std::atomic<int> current_slot{-1};
+int next_slot = 0;
+std::atomic<bool> restore_armed{true};
+
+// Ending by default: every signal whose default action ends the process. The
+// synchronous ones (a fault of our own) restore on the spot; the others ask
+// the input thread to hand back in good order.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+constexpr int kEndSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGTERM,
+                               SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+bool is_crash_signal(int sig) {
+  return std::find(std::begin(kCrashSignals), std::end(kCrashSignals), sig) !=
+         std::end(kCrashSignals);
+}
+
+template <typename F>
+void for_each_handled_signal(F f) {
+  for (int sig : kCrashSignals) f(sig);
+  for (int sig : kEndSignals) f(sig);
+  for (int sig : kStopSignals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+  for (int sig : {SIGALRM, SIGCONT, SIGWINCH}) f(sig);
+}
 
 void wake() {
   const char byte = 1;
@@ -34,14 +74,48 @@ void wake() {
   [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], &byte, 1);
 }
 
+std::atomic<bool> answers_awaited{false};
+
+// Reads what the terminal answers up to the DA1 answer (ESC [ ? ... c), the
+// last one asked for, or for a moment at most.
+void drain_answers(int fd) {
+  constexpr int kPatienceMs = 200;
+  int state = 0;  // 0 none, 1 ESC, 2 ESC [, 3 ESC [ ? and parameters
+  char buffer[256];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kPatienceMs) <= 0) return;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\x1b') {
+        state = 1;
+      } else if (state == 1) {
+        state = c == '[' ? 2 : 0;
+      } else if (state == 2) {
+        state = c == '?' ? 3 : 0;
+      } else if (state == 3) {
+        if (c == 'c') return;
+        if (!((c >= '0' && c <= '9') || c == ';')) state = 0;
+      }
+    }
+  }
+}
+
 // Hands the terminal back without waiting for it: a terminal that has stopped
 // reading must not keep us from ending.
 void emergency_restore() {
-  if (crash_fd < 0) return;
-  const int flags = ::fcntl(crash_fd, F_GETFL);
-  if (flags >= 0) ::fcntl(crash_fd, F_SETFL, flags | O_NONBLOCK);
-  [[maybe_unused]] ssize_t n = ::write(crash_fd, crash_restore, crash_restore_length);
-  if (crash_termios_valid) ::tcsetattr(crash_fd, TCSANOW, &crash_termios);
+  if (!restore_armed.exchange(false)) return;
+  const int index = current_slot.load(std::memory_order_acquire);
+  if (index < 0) return;
+  const Restore& r = slots[index];
+  if (r.fd < 0) return;
+  const int flags = ::fcntl(r.fd, F_GETFL);
+  if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags | O_NONBLOCK);
+  [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes, r.length);
+  if (answers_awaited.exchange(false)) drain_answers(r.fd);
+  if (r.modes_valid) ::tcsetattr(r.fd, TCSANOW, &r.modes);
 }
 
 [[noreturn]] void die_now(int sig) {
@@ -58,19 +132,29 @@ void on_flag_signal(int sig) {
   const int saved = errno;
   if (sig == SIGWINCH) {
     resize_flag.store(true);
+  } else if (sig == SIGCONT) {
+    continue_flag.store(true);
+  } else if (sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU) {
+    stop_flag.store(sig);
   } else {
     int expected = 0;
     // The input thread ends the program in good order; should it be stuck
     // (writing to a terminal that reads nothing), the alarm ends it anyway.
-    if (terminate_flag.compare_exchange_strong(expected, sig)) ::alarm(kTerminatePatienceSeconds);
+    if (terminate_flag.compare_exchange_strong(expected, sig)) {
+      overdue_armed.store(true);
+      ::alarm(kTerminatePatienceSeconds);
+    }
   }
   wake();
   errno = saved;
 }
 
-void on_terminate_overdue(int) {
-  emergency_restore();
-  die_now(terminate_flag.load());
+void on_alarm(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_KERNEL && overdue_armed.load()) {
+    emergency_restore();
+    die_now(terminate_flag.load());
+  }
+  on_flag_signal(sig);
 }
 
 void on_crash(int sig) {
@@ -83,31 +167,64 @@ void set_handler(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | SA_ONSTACK;
   ::sigaction(sig, &action, nullptr);
+}
+
+void set_alarm_handler() {
+  struct sigaction action {};
+  action.sa_sigaction = on_alarm;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_ONSTACK | SA_SIGINFO;
+  ::sigaction(SIGALRM, &action, nullptr);
 }
 
 }  // namespace
 
-void install(int tty_fd, const void* saved_termios, const char* emergency_restore) {
-  if (wake_pipe[0] < 0) {
-    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-  }
-  crash_fd = tty_fd;
-  if (saved_termios) {
-    std::memcpy(&crash_termios, saved_termios, sizeof crash_termios);
-    crash_termios_valid = true;
-  }
-  crash_restore_length = 0;
+bool install(int tty_fd, const void* saved_termios, const char* emergency_restore) {
+  Restore& r = slots[next_slot];
+  r.fd = tty_fd;
+  r.modes_valid = saved_termios != nullptr;
+  if (saved_termios) std::memcpy(&r.modes, saved_termios, sizeof r.modes);
+  r.length = 0;
   if (emergency_restore) {
-    crash_restore_length = std::min(std::strlen(emergency_restore), sizeof crash_restore);
-    std::memcpy(crash_restore, emergency_restore, crash_restore_length);
+    r.length = std::min(std::strlen(emergency_restore), sizeof r.bytes);
+    std::memcpy(r.bytes, emergency_restore, r.length);
   }
-  for (int sig : {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) set_handler(sig, on_flag_signal);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) set_handler(sig, on_crash);
-  set_handler(SIGALRM, on_terminate_overdue);
-  // A closed reader of a pipe must not kill us in the middle of a write.
-  ::signal(SIGPIPE, SIG_IGN);
+  current_slot.store(next_slot, std::memory_order_release);
+  next_slot = (next_slot + 1) % kSlots;
+  if (installed) return true;
+
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+    return false;
+  }
+  // The main thread's own stack for the crash path; it lives as long as the process.
+  static AlternateStack* main_stack = new AlternateStack;
+  (void)main_stack;
+  installed = true;
+  for_each_handled_signal([](int sig) {
+    if (sig == SIGALRM)
+      set_alarm_handler();
+    else
+      set_handler(sig, is_crash_signal(sig) ? on_crash : on_flag_signal);
+  });
+  return true;
+}
+
+void answers_pending(bool pending) {
+  answers_awaited.store(pending);
+}
+
+void arm_emergency_restore(bool armed) {
+  restore_armed.store(armed);
+}
+
+void handed_back() {
+  restore_armed.store(false);
+  if (!installed) return;
+  for_each_handled_signal([](int sig) { ::signal(sig, SIG_DFL); });
+  if (const int sig = terminate_flag.load(); sig != 0) die_now(sig);
 }
 
 int wake_fd() {
@@ -121,11 +238,54 @@ Pending take_pending() {
   Pending p;
   p.resized = resize_flag.exchange(false);
   p.terminate = terminate_flag.load();
+  p.stop = stop_flag.exchange(0);
+  p.continued = continue_flag.exchange(false);
   return p;
+}
+
+void forget_continue() {
+  continue_flag.store(false);
 }
 
 [[noreturn]] void die_by(int signal_number) {
   die_now(signal_number);
+}
+
+void stop_by(int signal_number) {
+  struct sigaction ours {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(signal_number, &stop, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigset_t before;
+  ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
+  ::raise(signal_number);  // the whole process stops here until SIGCONT
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(signal_number, &ours, nullptr);
+}
+
+AlternateStack::AlternateStack() {
+  size_ = std::max<std::size_t>(static_cast<std::size_t>(SIGSTKSZ), 64 * 1024);
+  void* memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+  stack_t stack{};
+  stack.ss_sp = memory;
+  stack.ss_size = size_;
+  if (::sigaltstack(&stack, &previous_) != 0) {
+    ::munmap(memory, size_);
+    return;
+  }
+  memory_ = memory;
+}
+
+AlternateStack::~AlternateStack() {
+  if (memory_ == nullptr) return;
+  // Whatever stack the thread had before comes back (a sanitizer's, say).
+  ::sigaltstack(&previous_, nullptr);
+  ::munmap(memory_, size_);
 }
 
 }  // namespace platform::signals

@@ -1,27 +1,73 @@
 // Signals. Handlers only set flags and wake the input thread through a pipe;
 // crash signals run one async-signal-safe emergency restore of the terminal and
 // re-raise.
+//
+// Every signal whose default action ends the process ends it by that signal,
+// after the terminal has been handed back; the stop signals hand it back, stop,
+// and take it again on SIGCONT; the signals ignored by default stay ignored.
 #pragma once
+
+#include <csignal>
+#include <cstddef>
 
 namespace platform::signals {
 
-// Installs the handlers for SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
-// crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT). emergency_restore is
-// the exact byte string the crash path writes to tty_fd before it resets the
-// saved modes with tcsetattr; it is copied.
-void install(int tty_fd, const void* saved_termios, const char* emergency_restore);
+// Installs the handlers, once; later calls only replace the modes and bytes of
+// the emergency restore. emergency_restore is the exact byte string the crash
+// path writes to tty_fd before it resets the saved modes with tcsetattr; it is
+// copied. False when the wake pipe cannot be made (no descriptors left).
+bool install(int tty_fd, const void* saved_termios, const char* emergency_restore);
+
+// The start-up questions are out and their answers not yet read: a crash
+// reads them (for a moment at most) before it ends, so they are not left
+// to the shell as typed input.
+void answers_pending(bool pending);
+
+// Whether the crash path hands the terminal back: not while it has been handed
+// back for a stop, and never again after the final hand-back.
+void arm_emergency_restore(bool armed);
+
+// The terminal has been handed back for good: from now on every signal has
+// its default action, and an end asked for by a signal and not yet carried
+// out is carried out now.
+void handed_back();
 
 // Readable whenever a flag below has been set since the last take.
 int wake_fd();
 
 struct Pending {
   bool resized = false;
-  int terminate = 0;  // the outside signal that asks us to end (SIGTERM, ...), or 0
+  int terminate = 0;       // the outside signal that asks us to end (SIGTERM, ...), or 0
+  int stop = 0;            // SIGTSTP, SIGTTIN or SIGTTOU, or 0
+  bool continued = false;  // SIGCONT, after a stop of ours or an outside SIGSTOP
 };
 Pending take_pending();
+// Drops a SIGCONT already answered (by the caller of stop_by).
+void forget_continue();
 
 // Ends the process by this signal, with its default action, after the caller
 // has handed the terminal back. Never returns.
 [[noreturn]] void die_by(int signal_number);
+
+// Stops the process by this stop signal's default action, after the caller has
+// handed the terminal back; returns once the process goes on (or at once where
+// the signal does not stop it: a process group without a shell to resume it).
+void stop_by(int signal_number);
+
+// A stack of its own for the crash path of the thread that makes it, so the
+// emergency restore runs on a stack overflow too (install() gives the main
+// thread one). Without memory for it the thread goes on without.
+class AlternateStack {
+ public:
+  AlternateStack();
+  ~AlternateStack();  // on the same thread
+  AlternateStack(const AlternateStack&) = delete;
+  AlternateStack& operator=(const AlternateStack&) = delete;
+
+ private:
+  void* memory_ = nullptr;
+  std::size_t size_ = 0;
+  stack_t previous_{};
+};
 
 }  // namespace platform::signals

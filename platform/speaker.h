@@ -29,4 +29,8 @@ std::unique_ptr<Speaker> make_silent_speaker();
 // one, or when it fails, it stays silent and never writes anything anywhere.
 std::unique_ptr<Speaker> open_system_speaker();
 
+// Whether a speaker had to leave its sound thread running at its end (a sound
+// server that hangs): that thread may still be inside the sound library.
+bool sound_thread_left_running();
+
 }  // namespace platform

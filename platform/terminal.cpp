@@ -6,9 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "renderer.h"
 #include "signals.h"
@@ -86,9 +89,32 @@ void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_p
   reader.finish();
 }
 
+// The keys typed before raw mode, as they wait in the terminal: `count` bytes
+// (what the cooked terminal counted as complete lines). It made LF of every
+// Enter there (ICRNL), and LF would be read as Ctrl+J.
+std::string read_typed_ahead(int fd, int count, const termios& cooked) {
+  std::string typed;
+  char buffer[256];
+  while (static_cast<int>(typed.size()) < count) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    const std::size_t want =
+        std::min(sizeof buffer, static_cast<std::size_t>(count) - typed.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    typed.append(buffer, static_cast<std::size_t>(n));
+  }
+  if ((cooked.c_iflag & ICRNL) && !(cooked.c_iflag & IGNCR))
+    for (char& c : typed)
+      if (c == '\n') c = '\r';
+  return typed;
+}
+
 class TtyTerminal final : public Terminal, private Display {
  public:
-  TtyTerminal(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead)
+      : fd_(fd), saved_(saved), raw_(raw), typed_ahead_(std::move(typed_ahead)) {}
 
   ~TtyTerminal() override {
     restore();
@@ -124,6 +150,7 @@ class TtyTerminal final : public Terminal, private Display {
     if (restored_) return;
     latest_ = frame;
     have_frame_ = true;
+    if (suspended_) return;
     std::string out = renderer_.render(latest_, size_);
     if (questions_pending_) out.insert(0, take_questions());
     write_all(fd_, out);
@@ -131,12 +158,12 @@ class TtyTerminal final : public Terminal, private Display {
 
   void bell() override {
     std::lock_guard lock(mutex_);
-    if (!restored_) write_all(fd_, "\a");
+    if (!restored_ && !suspended_) write_all(fd_, "\a");
   }
 
   void resized() override {
     std::lock_guard lock(mutex_);
-    if (restored_) return;
+    if (restored_ || suspended_) return;
     size_ = query_size(fd_);
     renderer_.invalidate();
     // Before the first frame there is nothing to draw, except the message.
@@ -145,9 +172,42 @@ class TtyTerminal final : public Terminal, private Display {
 
   void restore() override {
     settle();
+    {
+      std::lock_guard lock(mutex_);
+      if (restored_) return;
+      restored_ = true;
+      if (!suspended_) {
+        signals::arm_emergency_restore(false);
+        hand_back_locked();
+      }
+    }
+    signals::handed_back();
+  }
+
+  void suspend() override {
+    settle();
     std::lock_guard lock(mutex_);
-    if (restored_) return;
-    restored_ = true;
+    if (restored_ || suspended_) return;
+    suspended_ = true;
+    signals::arm_emergency_restore(false);
+    hand_back_locked();
+  }
+
+  bool resume() override {
+    settle();
+    std::lock_guard lock(mutex_);
+    if (restored_) return false;
+    // A job in the background must leave the terminal to the shell.
+    if (::tcgetpgrp(fd_) != ::getpgrp()) return false;
+    size_ = query_size(fd_);
+    take_again_locked(std::exchange(suspended_, false));
+    signals::arm_emergency_restore(true);
+    return true;
+  }
+
+ private:
+  // What hands the terminal back, at the end and for a stop.
+  void hand_back_locked() {
     write_all(fd_, renderer_.hand_back(start_shape_, kitty_));
     // Key releases still unread are in the kitty encoding, which the next
     // program would take for typed text.
@@ -155,10 +215,19 @@ class TtyTerminal final : public Terminal, private Display {
     ::tcsetattr(fd_, TCSANOW, &saved_);
   }
 
- private:
+  // What takes it again after a stop: the modes, the keyboard protocol (unless
+  // nobody popped it: an outside SIGSTOP), and the whole last frame.
+  void take_again_locked(bool was_handed_back) {
+    ::tcsetattr(fd_, TCSANOW, &raw_);
+    if (kitty_ && was_handed_back) write_all(fd_, kPushKitty);
+    renderer_.invalidate();
+    if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
+  }
+
   // The questions, now due to go out. Under mutex_.
   std::string take_questions() const {
     questions_pending_ = false;
+    signals::answers_pending(true);
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
     return std::string(kProbeQuestions);
   }
@@ -173,9 +242,10 @@ class TtyTerminal final : public Terminal, private Display {
       }
       ProbeReader reader;
       read_answers(fd_, reader, answers_due_);
+      signals::answers_pending(false);
       start_shape_ = reader.cursor_shape();
       kitty_ = reader.kitty_keyboard();
-      early_input_ = reader.take_input();
+      early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
       emergency_ = emergency_restore(start_shape_, kitty_);
       signals::install(fd_, &saved_, emergency_.c_str());
@@ -184,6 +254,8 @@ class TtyTerminal final : public Terminal, private Display {
 
   const int fd_;
   const termios saved_;
+  const termios raw_;
+  mutable std::string typed_ahead_;  // taken into early_input_ by settle()
   mutable std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
   mutable bool questions_pending_ = false;                       // under mutex_
 
@@ -200,12 +272,15 @@ class TtyTerminal final : public Terminal, private Display {
   Frame latest_{};
   bool have_frame_ = false;
   bool restored_ = false;
+  bool suspended_ = false;  // handed back for a stop
 };
 
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open() {
   const int fd = open_tty();
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE))
+    throw std::system_error(errno, std::generic_category(), "terminal");
   if (fd < 0) return nullptr;
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) {
@@ -221,14 +296,17 @@ std::unique_ptr<Terminal> Terminal::open() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  int typed = 0;
+  if (::ioctl(fd, FIONREAD, &typed) != 0) typed = 0;
   // Keys typed before the start stay queued: TCSANOW, not TCSAFLUSH.
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
     ::close(fd);
     return nullptr;
   }
-  auto terminal = std::make_unique<TtyTerminal>(fd, saved);
+  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved));
   // Until the shape is known, a crash restores at least the modes.
-  signals::install(fd, &saved, emergency_restore(kUnknownShape, false).c_str());
+  if (!signals::install(fd, &saved, emergency_restore(kUnknownShape, false).c_str()))
+    throw std::system_error(errno, std::generic_category(), "signal pipe");
   terminal->ask();
   return terminal;
 }

@@ -17,8 +17,11 @@ class Terminal {
   // Standard output if it is a terminal, otherwise /dev/tty. Saves the modes and
   // sets raw mode (no ISIG, IXON, ICRNL, echo or canonical input), asks for the
   // cursor shape (DECRQSS) and for the kitty keyboard protocol, pushes that
-  // protocol where it is offered, hides the cursor. nullptr when there is no
-  // terminal or it cannot be put in raw mode.
+  // protocol where it is offered, hides the cursor. Keys typed before the
+  // switch to raw mode stay input, a line end that the cooked terminal made
+  // of Enter (LF for CR) as Enter. nullptr when there is no terminal or it
+  // cannot be put in raw mode; std::system_error when the descriptors for the
+  // signal handling cannot be had.
   static std::unique_ptr<Terminal> open();
 
   virtual int fd() const = 0;
@@ -32,10 +35,19 @@ class Terminal {
   // message with the size needed and the size now while it is too small.
   virtual void resized() = 0;
 
-  // Hands the terminal back: attributes reset, cursor shape found at start,
-  // cursor visible, keyboard protocol popped, modes as found. After this the
-  // display draws nothing more. Idempotent and thread-safe.
+  // Hands the terminal back for good: attributes reset, cursor shape found at
+  // start, cursor visible, keyboard protocol popped, modes as found. After this
+  // the display draws nothing more. Idempotent and thread-safe.
   virtual void restore() = 0;
+
+  // Job control. suspend() hands the terminal back as restore() does, for a
+  // stop; frames given meanwhile are kept, not drawn. resume() takes it again
+  // (raw modes, the keyboard protocol pushed again, the last frame drawn whole
+  // with its cursor) when the process is in the terminal's foreground, also
+  // after a stop that nobody handed back for (SIGSTOP). Returns whether the
+  // terminal is ours now; false while in the background, and after restore().
+  virtual void suspend() = 0;
+  virtual bool resume() = 0;
 };
 
 }  // namespace platform

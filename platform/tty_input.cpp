@@ -15,37 +15,37 @@
 #include "signals.h"
 
 namespace platform {
+namespace {
+constexpr int kBackgroundCheckMs = 250;
+}  // namespace
 
 struct TtyInput::Impl {
-  Impl(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
-       KeySink& key_sink, InputCallbacks input_callbacks)
-      : fd(tty_fd),
-        early(std::move(early_input)),
-        decoder(to_cp437, kitty_keyboard),
-        sink(key_sink),
-        callbacks(std::move(input_callbacks)) {
+  Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks)
+      : decoder(to_cp437), sink(key_sink), callbacks(std::move(input_callbacks)) {
     if (::pipe2(stop, O_CLOEXEC) != 0) {
       throw std::system_error(errno, std::generic_category(), "stop pipe of the input thread");
     }
-    thread = std::thread([this] { run(); });
   }
 
   ~Impl() {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(stop[1], &byte, 1);
-    thread.join();
+    if (thread.joinable()) {
+      const char byte = 1;
+      [[maybe_unused]] ssize_t n = ::write(stop[1], &byte, 1);
+      thread.join();
+    }
     ::close(stop[0]);
     ::close(stop[1]);
   }
 
   void run();
+  void run_loop();
   void read_terminal();
   void take_signals();
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
 
-  const int fd;
+  int fd = -1;  // set before the thread starts
   std::string early;
   // The decoder and every read of the terminal. Held while keys are delivered,
   // so that discard_pending() cannot pass keys still on their way.
@@ -56,17 +56,19 @@ struct TtyInput::Impl {
   int stop[2] = {-1, -1};
   std::atomic<bool> hung_up{false};
   bool terminated = false;  // input thread only
+  bool ours = true;         // input thread only: the terminal is ours to read
   std::thread thread;
 };
 
 void TtyInput::Impl::deliver(const std::vector<Decoded>& events) {
+  bool refused = false;
   for (const Decoded& event : events) {
-    if (const KeyEvent* key = std::get_if<KeyEvent>(&event)) {
+    if (const KeyEvent* key = std::get_if<KeyEvent>(&event))
       sink.on_key(*key);
-    } else if (callbacks.bell) {
-      callbacks.bell();
-    }
+    else
+      refused = true;
   }
+  if (refused && callbacks.bell) callbacks.bell();
 }
 
 int TtyInput::Impl::poll_timeout() {
@@ -81,6 +83,24 @@ int TtyInput::Impl::poll_timeout() {
 }
 
 void TtyInput::Impl::run() {
+  const signals::AlternateStack crash_stack;
+  // The hand-back for a stop may have to run while the job is in the
+  // background; a SIGTTOU for its own writes would only come back here and
+  // ask for the same stop again and again.
+  sigset_t no_ttou;
+  sigemptyset(&no_ttou);
+  sigaddset(&no_ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &no_ttou, nullptr);
+  try {
+    run_loop();
+  } catch (...) {
+    // No memory left for a key: as good as a lost terminal, and an exception
+    // must not leave the thread.
+    end_of_terminal();
+  }
+}
+
+void TtyInput::Impl::run_loop() {
   if (!early.empty()) {
     std::lock_guard lock(mutex);
     deliver(decoder.feed(early, KeyDecoder::Clock::now()));
@@ -90,14 +110,19 @@ void TtyInput::Impl::run() {
     pollfd fds[3] = {
         {stop[0], POLLIN, 0},
         {signals::wake_fd(), POLLIN, 0},  // -1 (ignored) when no handlers are installed
-        {hung_up ? -1 : fd, POLLIN, 0},   // a hung-up terminal would wake us for ever
+        // A hung-up terminal would wake us for ever; one that is not ours
+        // would stop us (SIGTTIN) at every read.
+        {hung_up || !ours ? -1 : fd, POLLIN, 0},
     };
-    const int ready = ::poll(fds, 3, poll_timeout());
+    // A job brought back to the foreground while it ran gets no SIGCONT:
+    // while the terminal is not ours, look now and then whether it is again.
+    const int ready = ::poll(fds, 3, ours ? poll_timeout() : kBackgroundCheckMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       end_of_terminal();  // cannot wait any more: as good as a lost terminal
       return;
     }
+    if (ready == 0 && !ours && callbacks.resume) ours = callbacks.resume();
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) take_signals();
     if (fds[2].revents != 0) read_terminal();
@@ -134,6 +159,12 @@ void TtyInput::Impl::end_of_terminal() {
 
 void TtyInput::Impl::take_signals() {
   const signals::Pending pending = signals::take_pending();
+  if (pending.stop != 0 && callbacks.stop) {
+    ours = callbacks.stop(pending.stop);
+    signals::forget_continue();  // the SIGCONT that ended this stop has been answered
+  } else if (pending.continued && callbacks.resume) {
+    ours = callbacks.resume();
+  }
   if (pending.resized && callbacks.resized) callbacks.resized();
   // The flag stays set once raised; the end is asked for once.
   if (pending.terminate != 0 && !terminated) {
@@ -142,12 +173,18 @@ void TtyInput::Impl::take_signals() {
   }
 }
 
-TtyInput::TtyInput(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
-                   KeySink& sink, InputCallbacks callbacks)
-    : impl_(std::make_unique<Impl>(tty_fd, kitty_keyboard, std::move(early_input), to_cp437, sink,
-                                   std::move(callbacks))) {}
+TtyInput::TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
+    : impl_(std::make_unique<Impl>(to_cp437, sink, std::move(callbacks))) {}
 
 TtyInput::~TtyInput() = default;
+
+void TtyInput::start(int tty_fd, bool kitty_keyboard, std::string early_input) {
+  if (impl_->thread.joinable()) return;
+  impl_->fd = tty_fd;
+  impl_->decoder.set_kitty_keys(kitty_keyboard);
+  impl_->early = std::move(early_input);
+  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+}
 
 void TtyInput::discard_pending() {
   std::lock_guard lock(impl_->mutex);

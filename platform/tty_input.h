@@ -14,21 +14,29 @@
 namespace platform {
 
 struct InputCallbacks {
-  std::function<void()> bell;          // a character the screen cannot show was typed
+  // Characters the screen cannot show were typed: once for all of them that
+  // came in one piece, so a paste rings once.
+  std::function<void()> bell;
   std::function<void()> resized;       // SIGWINCH
   std::function<void(int)> terminate;  // an outside signal, or the terminal hung up (SIGHUP)
+  // SIGTSTP, SIGTTIN or SIGTTOU: hand the terminal back, stop, take it again.
+  // SIGCONT: take it again. Both return whether the terminal is ours to read
+  // now; while it is not (a job in the background), nothing is read from it.
+  std::function<bool(int)> stop;
+  std::function<bool()> resume;
 };
 
 class TtyInput {
  public:
-  // early_input: bytes already read from the terminal, decoded first.
-  // to_cp437: the console's CP437 table for typed non-ASCII characters.
-  // The decoder reads the legacy and the kitty forms alike; kitty_keyboard
-  // only settles CSI P, F1 in that protocol and st's Delete elsewhere.
-  // Throws std::system_error when the thread's stop pipe cannot be made.
-  TtyInput(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
-           KeySink& sink, InputCallbacks callbacks);
+  // to_cp437: the console's CP437 table for typed non-ASCII characters. The
+  // decoder reads the legacy and the kitty forms alike. Throws
+  // std::system_error when the thread's stop pipe cannot be made.
+  TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks);
   ~TtyInput();  // stops and joins the thread
+  // Starts the thread on the terminal; early_input: bytes already read from
+  // it, decoded first. kitty_keyboard only settles CSI P: F1 in that protocol,
+  // st's Delete elsewhere. Once. Throws std::system_error when no thread can be made.
+  void start(int tty_fd, bool kitty_keyboard, std::string early_input);
   TtyInput(const TtyInput&) = delete;
   TtyInput& operator=(const TtyInput&) = delete;
 

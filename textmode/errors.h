@@ -29,6 +29,8 @@ inline constexpr Location kRepeatChar{0x1A2B, 0x0038};
 inline constexpr Location kTuneText{0x1C40, 0x0112};
 inline constexpr Location kToneQueueMemory{0x1C40, 0x0008};
 inline constexpr Location kTextMemory{0x1000, 0x0020};
+// A thread or a descriptor that cannot be had after the start.
+inline constexpr Location kSystemResources{0x1000, 0x0034};
 inline constexpr Location kPromptInputEnded{0x1D07, 0x01A6};
 }  // namespace at
 

@@ -16,11 +16,14 @@ class PromptPort {
   virtual TextScreen& screen() = 0;
   // The next key: from the keyboard queue, or a byte of redirected standard
   // input as the typed character of that code (LF as Enter, the LF of CR LF
-  // skipped). Shows the screen first, with the text cursor as the screen's
-  // cursor shape says; waits as long as needed.
+  // skipped). Shows the screen first when no key waits, with the text cursor
+  // as the screen's cursor shape says, so that keys that come together are
+  // drawn together; waits as long as needed.
   virtual KeyCode read_key() = 0;
   // Whether a further key can be read at once.
   virtual bool key_waiting() = 0;
+  // A refused key. The port may ring once for several of them that came
+  // together.
   virtual void bell() = 0;
   // Ctrl+C or Ctrl+Break: "*Unterbrochen*" at the cursor, then the end.
   [[noreturn]] virtual void break_program() = 0;

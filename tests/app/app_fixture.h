@@ -16,6 +16,7 @@
 #include "console_backend.h"
 #include "fake_clock.h"
 #include "fake_display.h"
+#include "fake_session.h"
 #include "keyboard.h"
 #include "lifecycle.h"
 #include "recording_speaker.h"
@@ -43,7 +44,7 @@ class AppRun {
     sound_ = speaker->log();
     backend->speaker = std::move(speaker);
     backend->clock = &clock_;
-    backend->pause = [] {};
+    backend->session = std::make_unique<FakeSession>();
     console_ = std::make_unique<Console>(std::move(backend));
     console_->keyboard().set_starved_hook([this] { next_burst(); });
   }

@@ -12,6 +12,7 @@
 #include "console_backend.h"
 #include "fake_clock.h"
 #include "fake_display.h"
+#include "fake_session.h"
 #include "keyboard.h"
 #include "recording_speaker.h"
 
@@ -53,6 +54,7 @@ class KeyWaitTest : public ::testing::Test {
     sound_ = speaker->log();
     backend->speaker = std::move(speaker);
     backend->clock = &clock_;
+    backend->session = std::make_unique<FakeSession>();
     console_ = std::make_unique<Console>(std::move(backend));
     keyboard().set_starved_hook([this] {
       if (events_.empty()) throw NoMoreKeys{};

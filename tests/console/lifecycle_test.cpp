@@ -8,6 +8,7 @@
 #include "cp437.h"
 #include "fake_clock.h"
 #include "fake_display.h"
+#include "fake_session.h"
 #include "keyboard.h"
 #include "recording_speaker.h"
 #include "string_input.h"
@@ -27,12 +28,11 @@ class LifecycleTest : public ::testing::Test {
     backend->speaker = std::make_unique<fakes::RecordingSpeaker>();
     backend->clock = &clock;
     backend->redirected_input = std::move(input);
-    backend->stdout_is_terminal = stdout_terminal;
-    backend->write_stdout = [this](std::string_view text) { stdout_text += text; };
-    backend->pause = [this] {
+    if (!stdout_terminal) backend->report_output = std::make_unique<StringReport>(stdout_text);
+    backend->session = std::make_unique<FakeSession>([this] {
       ++pauses;
       for (KeyCode k : typed_during_pause) console->keyboard().push(k);
-    };
+    });
     console = std::make_unique<Console>(std::move(backend));
     console->keyboard().set_starved_hook([this] {
       if (bursts.empty()) throw NoMoreKeys{};
@@ -210,6 +210,25 @@ TEST_F(LifecycleTest, WaitKeyEndsOnlyOnAPressAfterTheCall) {
   EXPECT_EQ(console->poll_key(), "a");
   EXPECT_EQ(console->poll_key(), "b");
   EXPECT_EQ(console->poll_key(), "");
+}
+
+TEST_F(LifecycleTest, APasteIntoAPromptIsDrawnOnceAndRingsOnce) {
+  make();
+  // Far more than the line holds: 15 batches of 16 fit, every later full one is
+  // refused, and the 8 left for Enter to place fit again.
+  std::vector<KeyCode> paste(5000, KeyCode{'7', 8});
+  paste.push_back(KeyCode{'\r', scan::kEnter});
+  bursts = {paste};
+  console->move_cursor(18, 1);
+  const std::string text = console->prompt_text("Text  "_cp);
+  EXPECT_EQ(text, std::string(15 * 16 + 5000 % 16, '7'));
+  const int presents = display.presents();
+  console->flush();
+  EXPECT_EQ(display.bells(), 1);
+  // The frame before the paste came, and the one after it.
+  EXPECT_EQ(presents, 1);
+  EXPECT_EQ(row(18), "Text  " + std::string(74, '7'));
+  EXPECT_EQ(row(21), std::string(6 + 248 - 3 * 80, '7'));
 }
 
 }  // namespace

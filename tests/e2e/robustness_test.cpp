@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -237,6 +238,46 @@ TEST_F(Robustness, StandardInputClosedOutrightIsAnInputThatHasEnded) {
   expect_handed_back(t);
 }
 
+// --- Standard input that stalls ---------------------------------------------------
+
+TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
+  const struct {
+    const char* name;
+    std::string feed;  // commands whose output is the program's input; they never end it
+    std::string key;   // typed at the keyboard
+    int row;           // where "*Unterbrochen*" lands, 0 wherever the cursor is
+    int column;
+  } cases[] = {
+      {"Ctrl+C at the menu", "sleep 30", "\x03", 0, 0},
+      {"Ctrl+C in a prompt", "printf '1\\n'; sleep 30", "\x03", 18, 60},
+      {"kitty Ctrl+C in a prompt", "printf '1\\n'; sleep 30", "\x1b[99;5u", 18, 60},
+      {"kitty Ctrl+Break at the menu", "sleep 30", "\x1b[57362;5u", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c",
+                          "exec " + shell_quote(kBinary) + " < <(" + c.feed + ")"});
+    ASSERT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+    if (c.row != 0) {
+      ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+    }
+    // Keys before the protocol is on would come in the legacy form.
+    ASSERT_TRUE(t.wait_for([&] { return t.kitty_depth() == 1; }));
+    t.type(c.key);
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    if (c.row != 0) {
+      EXPECT_EQ(t.text(c.row, c.column, 14), "*Unterbrochen*") << t.dump();
+    } else {
+      EXPECT_TRUE(shows_anywhere(t, "*Unterbrochen*")) << t.dump();
+    }
+    EXPECT_FALSE(shows_anywhere(t, "Beliebige Taste")) << t.dump();
+    expect_handed_back(t);
+  }
+}
+
 // --- SIGTERM on every screen ----------------------------------------------------
 
 TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
@@ -322,6 +363,38 @@ class SoundServerKilled : public Robustness {
   sound_capture::PrivateSoundServer server_;
 };
 
+TEST_F(SoundServerKilled, AHungServerDoesNotHoldUpTheEndNorRaceIt) {
+  sound_capture::MonitorRecorder recorder;
+  ASSERT_TRUE(recorder.start(server_)) << "nothing recorded from the sound server";
+  // The end waits a moment for the sound thread, stuck inside the sound
+  // library, then ends without unloading that library under it. A SIGTERM
+  // in that moment, after the hand-back, still ends the program by itself.
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "SIGTERM while the end waits" : "the end undisturbed");
+    term_.reset();
+    VtermPty& t = start_program(25, 80, server_.env());
+    t.type(kInfoPage.keys);
+    ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
+    EXPECT_TRUE(recorder.wait_for_sound(std::chrono::seconds(5)));
+    server_.signal_server(SIGSTOP);
+    EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
+        << t.dump();
+    ASSERT_TRUE(walk(t, {kFarewell}));
+    t.type(" ");
+    if (terminated) {
+      ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+      t.send_signal(SIGTERM);
+      const ExitResult r = t.wait_exit(std::chrono::seconds(5));
+      ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status;
+      EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
+    } else {
+      EXPECT_EQ(exit_code(t.wait_exit(std::chrono::seconds(5))), 0);
+    }
+    server_.signal_server(SIGCONT);
+    expect_handed_back(t);
+  }
+}
+
 TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
   const auto silent = road({}, nullptr);
   term_.reset();
@@ -340,6 +413,254 @@ TEST_F(SoundServerKilled, InTheMiddleOfTheInfoTuneTheProgramGoesOnSilently) {
     SCOPED_TRACE(i);
     EXPECT_EQ(killed[i], silent[i]);
   }
+}
+
+// --- Keys typed before the start -------------------------------------------------
+
+TEST_F(Robustness, KeysTypedBeforeTheStartAreTakenWithEnterAsEnter) {
+  VtermPty& t = terminal();
+  // The terminal is still cooked: it makes LF of each Enter.
+  t.type_ahead("114.2\r1\r");
+  t.spawn(kBinary);
+  EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
+  ASSERT_TRUE(walk(t, {{"", kCapacitance.row, kCapacitance.column, kCapacitance.text}}));
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
+// --- Job control ------------------------------------------------------------------
+
+// The program's process, a child of the shell that runs it.
+pid_t child_of(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+TEST_F(Robustness, StoppedAndResumedInAPromptTheEntryGoesOnWhereItWas) {
+  const struct {
+    int signal;
+    bool handed_back;  // SIGSTOP cannot be caught: nothing is handed back for it
+  } cases[] = {{SIGTSTP, true}, {SIGTTIN, true}, {SIGTTOU, true}, {SIGSTOP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    // A shell with job control, as at an interactive prompt: it stops, reports,
+    // waits for a line, and brings the program back with fg.
+    const std::string script = "set -m; " + shell_quote(kBinary) +
+                               "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+    ASSERT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+    ASSERT_TRUE(walk(t, {kFrequency}));
+    t.type("14\x1b[2~");  // and insert mode on
+    ASSERT_TRUE(t.wait_for([&] {
+      return t.text(18, 60, 2) == "14" && t.cursor().visible &&
+             t.cursor().shape == VtCursorShape::kBlock;
+    })) << t.dump();
+    const std::vector<std::string> before = rows_of(t);
+    const std::string raw = t.stty_now();
+    const pid_t program = child_of(t.pid());
+    ASSERT_GT(program, 0);
+
+    ::kill(program, c.signal);
+    const std::string stopped = "stopped " + std::to_string(128 + c.signal);
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, stopped); })) << t.dump();
+    if (c.handed_back) {
+      EXPECT_EQ(t.stty_now(), t.stty_before());
+      EXPECT_TRUE(t.cursor().visible);
+      EXPECT_EQ(t.cursor().shape, VtCursorShape::kBlock);  // as the terminal had it
+      EXPECT_TRUE(t.pen_is_default());
+      EXPECT_EQ(t.kitty_depth(), 0);
+    }
+
+    t.type("\n");  // the line the shell waits for, then fg
+    ASSERT_TRUE(t.wait_for([&] { return rows_of(t) == before; })) << t.dump();
+    EXPECT_EQ(t.stty_now(), raw);
+    EXPECT_EQ(t.kitty_depth(), 1);
+    ASSERT_TRUE(t.wait_for([&] {
+      const VtCursor cursor = t.cursor();
+      return cursor.visible && cursor.row == 18 && cursor.column == 62 &&
+             cursor.shape == VtCursorShape::kBlock;
+    })) << t.dump();
+    // Still in insert mode, at the end of the text: Enter ends the entry.
+    t.type(".2\r");
+    ASSERT_TRUE(
+        walk(t, {{"", 18, 60, "14.2"}, {"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "Beliebige Taste"); })) << t.dump();
+    EXPECT_TRUE(press_until(t, "q", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    // After a stop that nobody handed back for, the shell puts back the
+    // modes it saw then, whatever the program restored at its end.
+    if (c.handed_back) {
+      EXPECT_EQ(t.stty_now(), t.stty_before());
+    }
+    EXPECT_EQ(t.kitty_depth(), 0);
+    EXPECT_TRUE(t.cursor().visible);
+  }
+}
+
+TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
+  VtermPty& t = terminal();
+  t.emulate_kitty_keyboard();
+  // Stopped, sent on in the background, brought back with fg (no SIGCONT then).
+  const std::string script = "set -m; " + shell_quote(kBinary) +
+                             "; echo \"stopped $?\"; read line; bg; read line; echo back; fg";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+  const std::vector<std::string> before = rows_of(t);
+  const pid_t program = child_of(t.pid());
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+  t.type("\n");  // bg
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+  const std::size_t written = t.output_bytes();
+  t.type("x\n");  // for the shell, not for the program in the background
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "back"); })) << t.dump();
+  // Not drawn over while in the background.
+  EXPECT_TRUE(shows_anywhere(t, "stopped 148")) << t.dump();
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+  ASSERT_TRUE(t.wait_for([&] { return rows_of(t) == before; })) << t.dump();
+  EXPECT_GT(t.output_bytes(), written);
+  EXPECT_EQ(t.kitty_depth(), 1);
+  t.type("14.2\r");
+  ASSERT_TRUE(walk(t, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
+// --- Every other signal ---------------------------------------------------------
+
+TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
+  const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,  SIGUSR2,      SIGPIPE,
+                        SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ,  SIGVTALRM,    SIGPROF,
+                        SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX};
+  const struct {
+    const char* place;
+    Step step;
+  } places[] = {{"a prompt", kFrequency}, {"the wait of the info page", kInfoPage}};
+  for (const auto& place : places) {
+    for (int sig : ending) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + " at " + place.place);
+      term_.reset();
+      VtermPty& t = terminal();
+      t.emulate_kitty_keyboard();
+      t.spawn(kBinary);
+      ASSERT_TRUE(walk(t, {kMenu, place.step}));
+      t.send_signal(sig);
+      const ExitResult r = t.wait_exit();
+      ASSERT_FALSE(r.timed_out) << t.dump();
+      ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+      EXPECT_EQ(WTERMSIG(r.status), sig);
+      EXPECT_TRUE(shows_at(t, place.step)) << t.dump();
+      expect_handed_back(t);
+      EXPECT_EQ(t.kitty_depth(), 0);
+    }
+  }
+}
+
+TEST_F(Robustness, SignalsIgnoredByDefaultChangeNothing) {
+  VtermPty& t = start_program();
+  ASSERT_TRUE(walk(t, {kFrequency}));
+  for (int sig : {SIGCHLD, SIGURG, SIGWINCH, SIGCONT}) t.send_signal(sig);
+  t.type("14.2\r");
+  ASSERT_TRUE(walk(t, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  EXPECT_TRUE(t.running());
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
+// --- Resource limits --------------------------------------------------------------
+
+class ResourceLimits : public Robustness {
+ protected:
+  // A program that ends writes nothing more to wake a wait: look again now and then.
+  static bool until(VtermPty& t, const std::function<bool()>& condition) {
+    for (auto waited = std::chrono::milliseconds(0); waited < kTimeout; waited += 100ms)
+      if (t.wait_for(condition, 100ms)) return true;
+    return false;
+  }
+  // Whatever the limit, the program either runs or ends with exit code 1,
+  // having handed the terminal back once and read the terminal's answers.
+  // On a small stack it may also crash, and then ends by SIGSEGV after the
+  // emergency restore.
+  void expect_runs_or_fails_cleanly(const std::string& limit, bool may_crash = false) {
+    SCOPED_TRACE(limit);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    // Descriptors the test runner may have left open would count against the limit.
+    t.spawn("/bin/sh", {"-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; " + limit + "; exec " +
+                                  shell_quote(kBinary)});
+    const bool menu =
+        until(t, [&] { return !t.running() || t.text(kMenu.row, kMenu.column, 20) == kMenu.text; });
+    ASSERT_TRUE(menu) << t.dump();
+    if (t.running()) {
+      // Far enough to need every thread: a tune, then the end.
+      t.type("3");
+      EXPECT_TRUE(until(t, [&] {
+        return !t.running() || shows_anywhere(t, "Viel Spaß mit dem Programm") ||
+               shows_anywhere(t, "Beliebige Taste");
+      })) << t.dump();
+      press_until(t, " ", [&] { return !t.running(); });
+    }
+    const ExitResult r = t.wait_exit();
+    ASSERT_FALSE(r.timed_out) << t.dump();
+    if (may_crash && WIFSIGNALED(r.status)) {
+      EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    } else {
+      ASSERT_TRUE(WIFEXITED(r.status)) << "ended by signal " << WTERMSIG(r.status) << t.dump();
+    }
+    const int code = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : 0;
+    EXPECT_TRUE(code == 0 || code == 1) << code;
+    if (code == 1) {
+      const bool reported = shows_anywhere(t, "Fehler während der Laufzeitinitialisierung") ||
+                            shows_anywhere(t, "Speicherkapazität reicht nicht aus");
+      EXPECT_TRUE(reported) << t.dump();
+    }
+    EXPECT_FALSE(shows_anywhere(t, "terminate called")) << t.dump();
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+    // One pop at most: a second would take the entry of the program around us.
+    const std::string output = t.output();
+    int pops = 0;
+    for (std::size_t at = output.find("\x1b[<u"); at != std::string::npos;
+         at = output.find("\x1b[<u", at + 1))
+      ++pops;
+    EXPECT_LE(pops, 1);
+    // Keys typed to end the program may be left, never an answer of the terminal.
+    EXPECT_EQ(t.take_unread_input().find('\x1b'), std::string::npos);
+  }
+};
+
+TEST_F(ResourceLimits, TooFewDescriptorsOrTooLittleMemoryFailCleanly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space and descriptors than these limits allow";
+#endif
+  const std::string limits[] = {"ulimit -n 4",     "ulimit -n 5",     "ulimit -n 6",
+                                "ulimit -n 7",     "ulimit -n 8",     "ulimit -v 10000",
+                                "ulimit -v 20000", "ulimit -v 30000", "ulimit -v 40000",
+                                "ulimit -v 60000"};
+  for (const std::string& limit : limits) expect_runs_or_fails_cleanly(limit);
+}
+
+TEST_F(ResourceLimits, OnASmallStackACrashHandsTheTerminalBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer needs more stack than these limits allow";
+#endif
+  for (const char* limit : {"ulimit -s 12", "ulimit -s 16", "ulimit -s 20", "ulimit -s 24"})
+    expect_runs_or_fails_cleanly(limit, /*may_crash=*/true);
 }
 
 }  // namespace

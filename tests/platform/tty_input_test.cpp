@@ -51,6 +51,8 @@ class Recorder : public platform::KeySink {
           terminations_.push_back(sig);
           changed_.notify_all();
         },
+        nullptr,
+        nullptr,
     };
   }
 
@@ -115,8 +117,8 @@ class PtyTest : public ::testing::Test {
     ::close(slave_);
   }
   void start(std::string early_input = {}) {
-    input_ = std::make_unique<TtyInput>(slave_, false, std::move(early_input), &cp437::from_unicode,
-                                        recorder_, recorder_.callbacks());
+    input_ = std::make_unique<TtyInput>(&cp437::from_unicode, recorder_, recorder_.callbacks());
+    input_->start(slave_, false, std::move(early_input));
   }
   void close_master() {
     ::close(master_);
@@ -202,8 +204,8 @@ class PipeTest : public ::testing::Test {
     if (pipe_[1] >= 0) ::close(pipe_[1]);
   }
   void start() {
-    input_ = std::make_unique<TtyInput>(pipe_[0], false, std::string{}, &cp437::from_unicode,
-                                        recorder_, recorder_.callbacks());
+    input_ = std::make_unique<TtyInput>(&cp437::from_unicode, recorder_, recorder_.callbacks());
+    input_->start(pipe_[0], false, std::string{});
   }
 
   int pipe_[2] = {-1, -1};

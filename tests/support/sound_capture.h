@@ -170,6 +170,11 @@ class PrivateSoundServer {
     return silence_ > 0;
   }
 
+  // SIGSTOP: the server hangs, as one that is stuck; SIGCONT: it goes on.
+  void signal_server(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+
   // The server dies at once, as a crash would do it.
   void kill_server() {
     if (pid_ > 0) ::kill(pid_, SIGKILL);

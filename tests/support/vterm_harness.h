@@ -125,6 +125,8 @@ class VtermPty {
   std::string stty_before() const { return stty_before_; }
   std::string stty_now() const;
   termios modes_now() const;
+  // What the terminal holds typed or answered that nobody has read, taken out.
+  std::string take_unread_input();
 
   // The child's peak resident set (VmHWM) in KiB; 0 if it cannot be read.
   long peak_rss_kib() const;

@@ -493,6 +493,23 @@ termios VtermPty::modes_now() const {
   return modes;
 }
 
+std::string VtermPty::take_unread_input() {
+  // Non-canonical for the moment, or a line without its end would not count.
+  const termios modes = modes_now();
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(slave_, TCSANOW, &raw) != 0) fail("tcsetattr");
+  std::string unread;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(slave_, buffer, sizeof buffer)) > 0)
+    unread.append(buffer, static_cast<std::size_t>(n));
+  ::tcsetattr(slave_, TCSANOW, &modes);
+  return unread;
+}
+
 std::string VtermPty::stty_now() const {
   return stty_g(modes_now());
 }
