@@ -15,9 +15,13 @@ int main() {
   std::unique_ptr<Console> console;
   try {
     console = Console::start();
-  } catch (const StartupFailure&) {
+  } catch (const StartupFailure& failure) {
     std::fputs("\r\nFehler während der Laufzeitinitialisierung\r\n", stdout);
     std::fflush(stdout);
+    if (!failure.why.empty()) {
+      std::fputs((failure.why + "\n").c_str(), stderr);
+      return 1;
+    }
     std::fputs(
         "ravudivu braucht ein Terminal mit mindestens 80 x 25 Zeichen: bitte in einem "
         "Terminalfenster starten.\n",

@@ -24,7 +24,9 @@ struct ProgramEnd {
 };
 
 // No terminal, or one that cannot be set up: the start-up failure.
-struct StartupFailure {};
+struct StartupFailure {
+  std::string why;  // the German line for standard error; empty: no terminal at all
+};
 
 class Console final : public PromptPort {
  public:

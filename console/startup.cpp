@@ -7,6 +7,7 @@
 #include "cp437.h"
 #include "keyboard.h"
 #include "signals.h"
+#include "terminal_profile.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ std::unique_ptr<Console> Console::start() {
   // signal pipe, say) and then read or written as if it were the stream.
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
+  // TERM=dumb: refused before a single escape sequence is written.
+  if (std::string why = platform::profile_from_process_environment().refusal; !why.empty())
+    throw StartupFailure{std::move(why)};
   auto backend = std::make_unique<ConsoleBackend>();
   backend->terminal = platform::Terminal::open();
   if (!backend->terminal) throw StartupFailure{};
@@ -63,7 +67,7 @@ std::unique_ptr<Console> Console::start() {
     };
     parts.input = std::make_unique<platform::TtyInput>(
         terminal.fd(), terminal.kitty_keyboard(), terminal.take_early_input(), &cp437::from_unicode,
-        *parts.key_sink, std::move(callbacks));
+        *parts.key_sink, std::move(callbacks), &terminal.charset());
   };
   return console;
 }

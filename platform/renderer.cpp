@@ -30,6 +30,20 @@ int bg_code(std::uint8_t bg) {
   return 40 + kAnsi[bg & 7];
 }
 
+// The cursor's colour for OSC 12: the text colour of its cell, as the PC's own
+// cursor has it, in the PC's palette.
+constexpr std::array<const char*, 16> kRgb = {
+    "00/00/00", "00/00/aa", "00/aa/00", "00/aa/aa", "aa/00/00", "aa/00/aa", "aa/55/00", "aa/aa/aa",
+    "55/55/55", "55/55/ff", "55/ff/55", "55/ff/ff", "ff/55/55", "ff/55/ff", "ff/ff/55", "ff/ff/ff",
+};
+constexpr const char* kDefaultCursorColour = "\x1b]112\a";
+
+// What a monochrome terminal can show of a cell: the terminal's own colours,
+// reversed on a light background, blinking or not.
+Cell without_colour(const Cell& c) {
+  return Cell{c.ch, 7, static_cast<std::uint8_t>(c.bg != 0 ? 7 : 0), c.blink};
+}
+
 bool is_blank(std::uint8_t ch) {
   return ch == 0x00 || ch == 0x20;
 }
@@ -131,8 +145,8 @@ bool fits(TerminalSize size) {
   return size.rows >= Frame::kRows && size.columns >= Frame::kColumns;
 }
 
-std::vector<std::string> size_message(TerminalSize now) {
-  return {
+std::vector<std::string> size_message(TerminalSize now, bool tmux) {
+  std::vector<std::string> lines = {
       "Das Terminalfenster ist zu klein.",
       "Nötig sind " + counted(Frame::kColumns, "Spalte", "Spalten") + " und " +
           counted(Frame::kRows, "Zeile", "Zeilen") + ",",
@@ -140,34 +154,53 @@ std::vector<std::string> size_message(TerminalSize now) {
           counted(now.rows, "Zeile", "Zeilen") + ".",
       "Bitte vergrößern Sie das Fenster.",
   };
+  if (tmux && now.rows == Frame::kRows - 1)
+    lines.emplace_back("In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
+  return lines;
 }
 
-std::string emergency_restore(int start_shape, bool pop_kitty) {
+std::string resize_request(TerminalSize size) {
+  std::string out = "\x1b[8;";
+  append_int(out, size.rows);
+  out += ';';
+  append_int(out, size.columns);
+  out += 't';
+  return out;
+}
+
+std::string emergency_restore(const HandBack& what) {
   std::string out = "\x1b[0m";
-  if (pop_kitty) out += "\x1b[<u";
+  if (what.pop_kitty) out += "\x1b[<u";
   out += "\x1b[";
-  append_int(out, start_shape == kUnknownShape ? 0 : start_shape);
+  append_int(out, what.start_shape == kUnknownShape ? 0 : what.start_shape);
   out += " q";
+  if (what.cursor_colour) out += kDefaultCursorColour;
   out += kShowCursor;
+  if (what.window) out += resize_request(*what.window);
   return out;
 }
 
 void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
+  const bool colour = traits->colour;
   std::string params;
   if (!pen.known) {
     params = "0";
     if (cell.blink) params += ";5";
-    append_param(params, fg_code(cell.fg));
-    append_param(params, bg_code(cell.bg));
+    if (colour) {
+      append_param(params, fg_code(cell.fg));
+      append_param(params, bg_code(cell.bg));
+    } else if (cell.bg != 0) {
+      append_param(params, 7);
+    }
     pen = Pen{cell.fg, cell.bg, cell.blink, true};
   } else {
     if (!is_blank(cell.ch)) {
       if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
-      if (cell.fg != pen.fg) append_param(params, fg_code(cell.fg));
+      if (cell.fg != pen.fg && colour) append_param(params, fg_code(cell.fg));
       pen.blink = cell.blink;
       pen.fg = cell.fg;
     }
-    if (cell.bg != pen.bg) append_param(params, bg_code(cell.bg));
+    if (cell.bg != pen.bg) append_param(params, colour ? bg_code(cell.bg) : cell.bg ? 7 : 27);
     pen.bg = cell.bg;
   }
   if (params.empty()) return;
@@ -178,7 +211,7 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
 
 void Renderer::Writer::put(std::string& out, const Cell& cell) {
   set_pen(out, cell);
-  out += cp437::glyph_utf8(cell.ch);
+  out += traits->charset.glyph(cell.ch);
   if (column != 0) ++column;
 }
 
@@ -213,23 +246,59 @@ void Renderer::Writer::move_to(std::string& out, const Frame& frame, int to_row,
   *this = best_writer;
 }
 
-std::string Renderer::render(const Frame& frame, TerminalSize size) {
+Renderer::Renderer(TerminalTraits traits) : traits_(std::move(traits)) {
+  writer_ = fresh_writer();
+}
+
+Renderer::Writer Renderer::fresh_writer() const {
+  Writer w;
+  w.traits = &traits_;
+  return w;
+}
+
+void Renderer::set_back_colour_erase(bool erase) {
+  if (traits_.back_colour_erase && !erase) invalidate();
+  traits_.back_colour_erase = erase;
+}
+
+void Renderer::erase(std::string& out, TerminalSize size) {
+  writer_.set_pen(out, kBlack);
+  // Black is the terminal's own background on a monochrome terminal.
+  if (traits_.back_colour_erase || !traits_.colour) {
+    out += kClear;
+    return;
+  }
+  const std::string blanks(static_cast<std::size_t>(std::max(size.columns, 0)), ' ');
+  for (int row = 1; row <= size.rows; ++row) {
+    append_cup(out, row, 1);
+    out += blanks;
+  }
+  writer_.row = 0;
+  writer_.column = 0;
+}
+
+std::string Renderer::render(const Frame& model, TerminalSize size) {
   if (!fits(size)) return render_message(size);
+
+  Frame mono;
+  if (!traits_.colour) {
+    mono = model;
+    for (Cell& c : mono.cells) c = without_colour(c);
+  }
+  const Frame& frame = traits_.colour ? model : mono;
 
   std::string out;
   if (shown_ != Shown::kFrame) {
     // Unknown contents: everything black, then whatever is not a black blank.
     out += kHideCursor;
     cursor_visible_ = false;
-    writer_ = Writer{};
-    writer_.set_pen(out, kBlack);
-    out += kClear;
+    writer_ = fresh_writer();
+    erase(out, size);
     sent_.cells.fill(kBlack);
     shown_ = Shown::kFrame;
-  } else if (all_black(frame) && !all_black(sent_)) {
+  } else if (all_black(frame) && !all_black(sent_) && traits_.back_colour_erase) {
     // A cleared screen: one erase instead of a blank over every cell shown.
-    writer_.set_pen(out, kBlack);
-    out += kClear;
+    erase(out, size);
     sent_.cells.fill(kBlack);
   }
 
@@ -255,6 +324,13 @@ std::string Renderer::render(const Frame& frame, TerminalSize size) {
     cursor_visible_ = false;
   } else {
     writer_.move_to(out, frame, cursor_row, cursor_column);
+    const int colour = cell_at(frame, cursor_row, cursor_column).fg;
+    if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_) {
+      out += "\x1b]12;rgb:";
+      out += kRgb[static_cast<std::size_t>(colour & 15)];
+      out += '\a';
+      cursor_colour_sent_ = colour;
+    }
     if (shape_sent_ != frame.cursor) {
       // The blinking shapes, as a hardware text cursor blinks.
       out += frame.cursor == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q";
@@ -273,10 +349,9 @@ std::string Renderer::render_message(TerminalSize size) {
   if (shown_ == Shown::kMessage && message_size_ == size) return {};
   std::string out = kHideCursor;
   cursor_visible_ = false;
-  writer_ = Writer{};
-  writer_.set_pen(out, kBlack);
-  out += kClear;
-  const std::vector<std::string> lines = size_message(size);
+  writer_ = fresh_writer();
+  erase(out, size);
+  const std::vector<std::string> lines = size_message(size, traits_.tmux);
   const int width = std::max(size.columns, 1);
   std::vector<std::string> rows;
   for (const std::string& line : lines) wrap_into(rows, line, width);
@@ -289,7 +364,7 @@ std::string Renderer::render_message(TerminalSize size) {
   }
   for (int i = 0; i < std::min(static_cast<int>(rows.size()), size.rows); ++i) {
     append_cup(out, i + 1, 1);
-    out += rows[static_cast<std::size_t>(i)];
+    out += traits_.charset.encode(rows[static_cast<std::size_t>(i)]);
   }
   shown_ = Shown::kMessage;
   message_size_ = size;
@@ -300,10 +375,24 @@ void Renderer::invalidate() {
   shown_ = Shown::kNothing;
 }
 
-std::string Renderer::hand_back(int start_shape, bool pop_kitty) const {
+std::string Renderer::hand_back(const HandBack& what) {
   std::string out;
-  if (shown_ == Shown::kFrame) append_cup(out, sent_.cursor_row, sent_.cursor_column);
-  out += emergency_restore(start_shape, pop_kitty);
+  if (shown_ == Shown::kFrame && all_black(sent_)) {
+    // The program's last screen is a cleared one: the terminal gets it back
+    // cleared in its own colours, so what follows does not stand on black.
+    out += "\x1b[0m";
+    out += kClear;
+    append_cup(out, 1, 1);
+  } else if (shown_ == Shown::kFrame) {
+    append_cup(out, sent_.cursor_row, sent_.cursor_column);
+  }
+  HandBack all = what;
+  all.cursor_colour = traits_.cursor_colour && traits_.colour;
+  out += emergency_restore(all);
+  invalidate();
+  cursor_visible_ = true;
+  shape_sent_ = CursorShape::kHidden;
+  cursor_colour_sent_ = -1;
   return out;
 }
 

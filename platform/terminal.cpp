@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "renderer.h"
 #include "signals.h"
 #include "terminal_probe.h"
+#include "terminal_profile.h"
 
 namespace platform {
 namespace {
@@ -20,6 +23,12 @@ namespace {
 // A terminal that answers nothing must not hold up the start noticeably; a
 // real one answers within a few milliseconds, even over a network.
 constexpr std::chrono::milliseconds kProbeTimeout{200};
+
+// How long a window asked to grow has to do so before the size message shows.
+// A terminal that obeys resizes within a few milliseconds; one that does not
+// never will.
+constexpr std::chrono::milliseconds kResizeWait{500};
+constexpr std::chrono::milliseconds kResizeCheck{10};
 
 // The kitty keyboard flags: unambiguous keys, event types, all keys as codes,
 // the typed text.
@@ -86,9 +95,20 @@ void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_p
   reader.finish();
 }
 
+TerminalTraits traits_of(const TerminalProfile& profile) {
+  TerminalTraits t;
+  t.colour = !profile.monochrome;
+  t.back_colour_erase = profile.back_colour_erase;
+  t.cursor_colour = profile.cursor_colour;
+  t.tmux = profile.tmux;
+  t.charset = Charset::from_locale();
+  return t;
+}
+
 class TtyTerminal final : public Terminal, private Display {
  public:
-  TtyTerminal(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  TtyTerminal(int fd, const termios& saved, const TerminalProfile& profile)
+      : fd_(fd), saved_(saved), renderer_(traits_of(profile)) {}
 
   ~TtyTerminal() override {
     restore();
@@ -100,15 +120,32 @@ class TtyTerminal final : public Terminal, private Display {
   void ask() {
     std::string questions = "\x1b[?25l";
     questions += kProbeQuestions;
+    const TerminalSize found = query_size(fd_);
+    size_ = found;
+    if (!fits(found)) questions += resize_request({Frame::kRows, Frame::kColumns});
     write_all(fd_, questions);
+    if (!fits(found)) {
+      // Only the resize's SIGWINCH would tell, and that belongs to the input
+      // thread: look at the size itself for a moment.
+      const auto give_up = std::chrono::steady_clock::now() + kResizeWait;
+      while (!fits(size_) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(kResizeCheck);
+        size_ = query_size(fd_);
+      }
+      if (fits(size_)) {
+        size_before_resize_ = found;
+        size_after_resize_ = size_;
+      }
+    }
+    // Counted from now, or answers that came during the wait would be taken for keys.
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
-    size_ = query_size(fd_);
   }
 
   int fd() const override {
     settle();
     return fd_;
   }
+  const Charset& charset() const override { return renderer_.traits().charset; }
   bool kitty_keyboard() const override {
     settle();
     return kitty_;
@@ -138,6 +175,8 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_) return;
     size_ = query_size(fd_);
+    // The user's own size is not ours to take back at the end.
+    if (size_after_resize_ && size_ != *size_after_resize_) size_before_resize_.reset();
     renderer_.invalidate();
     // Before the first frame there is nothing to draw, except the message.
     if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
@@ -148,7 +187,11 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_) return;
     restored_ = true;
-    write_all(fd_, renderer_.hand_back(start_shape_, kitty_));
+    HandBack what;
+    what.start_shape = start_shape_;
+    what.pop_kitty = kitty_;
+    what.window = size_before_resize_;
+    write_all(fd_, renderer_.hand_back(what));
     // Key releases still unread are in the kitty encoding, which the next
     // program would take for typed text.
     if (kitty_) ::tcflush(fd_, TCIFLUSH);
@@ -165,7 +208,17 @@ class TtyTerminal final : public Terminal, private Display {
       kitty_ = reader.kitty_keyboard();
       early_input_ = reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
-      emergency_ = emergency_restore(start_shape_, kitty_);
+      std::lock_guard lock(mutex_);
+      if (reader.device_type() >= 0) {
+        // The terminal's own word beats what the environment suggested.
+        renderer_.set_back_colour_erase(reader.device_type() != kScreenDeviceType);
+        if (have_frame_ && !restored_) write_all(fd_, renderer_.render(latest_, size_));
+      }
+      HandBack crash;
+      crash.start_shape = start_shape_;
+      crash.pop_kitty = kitty_;
+      crash.cursor_colour = renderer_.traits().cursor_colour && renderer_.traits().colour;
+      emergency_ = emergency_restore(crash);
       signals::install(fd_, &saved_, emergency_.c_str());
     });
   }
@@ -181,9 +234,12 @@ class TtyTerminal final : public Terminal, private Display {
   mutable std::string early_input_;
   mutable std::string emergency_;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   TerminalSize size_{};
-  Renderer renderer_;
+  // Set when the window grew at our request: what to give back at the end.
+  std::optional<TerminalSize> size_before_resize_;
+  std::optional<TerminalSize> size_after_resize_;
+  mutable Renderer renderer_;  // settle() may find it must draw differently
   Frame latest_{};
   bool have_frame_ = false;
   bool restored_ = false;
@@ -213,9 +269,9 @@ std::unique_ptr<Terminal> Terminal::open() {
     ::close(fd);
     return nullptr;
   }
-  auto terminal = std::make_unique<TtyTerminal>(fd, saved);
+  auto terminal = std::make_unique<TtyTerminal>(fd, saved, profile_from_process_environment());
   // Until the shape is known, a crash restores at least the modes.
-  signals::install(fd, &saved, emergency_restore(kUnknownShape, false).c_str());
+  signals::install(fd, &saved, emergency_restore(HandBack{}).c_str());
   terminal->ask();
   return terminal;
 }

@@ -43,17 +43,23 @@ ProbeReader::Match ProbeReader::match(std::string_view s, std::size_t& length) {
     return Match::kAnswer;
   }
   if (s[1] == '[') {
-    // CSI ? params u (kitty flags) or CSI ? params c (DA1).
+    // CSI ? params u (kitty flags), CSI ? params c (DA1), CSI > params c (DA2).
     if (s.size() < 3) return Match::kPartial;
-    if (s[2] != '?') return Match::kNone;
+    if (s[2] != '?' && s[2] != '>') return Match::kNone;
+    const bool secondary = s[2] == '>';
     for (std::size_t i = 3; i < s.size(); ++i) {
       const char c = s[i];
       if (is_digit(c) || c == ';' || c == ':') {
         if (i >= kLongestAnswer) return Match::kNone;
         continue;
       }
-      if (c == 'u') {
+      if (c == 'u' && !secondary) {
         kitty_ = true;
+      } else if (c == 'c' && secondary) {
+        int type = 0;
+        for (std::size_t k = 3; k < i && is_digit(s[k]) && type < 100000; ++k)
+          type = type * 10 + (s[k] - '0');
+        device_type_ = type;
       } else if (c == 'c') {
         done_ = true;
       } else {

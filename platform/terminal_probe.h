@@ -1,6 +1,6 @@
 // The answers to the start-up questions (the cursor shape by DECRQSS, the kitty
-// keyboard flags, DA1 as the sentinel), picked out of what the terminal sends.
-// Everything that is not an answer was typed and stays input. Pure.
+// keyboard flags, the secondary device attributes, DA1 as the sentinel), picked out of what the
+// terminal sends. Everything that is not an answer was typed and stays input. Pure.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@ namespace platform {
 inline constexpr std::string_view kProbeQuestions =
     "\x1bP$q q\x1b\\"  // DECRQSS: the cursor shape
     "\x1b[?u"          // the kitty keyboard flags
+    "\x1b[>c"          // DA2: the terminal's type (GNU screen is 83)
     "\x1b[c";          // DA1, which every terminal answers: the sentinel
 
 class ProbeReader {
@@ -28,6 +29,8 @@ class ProbeReader {
 
   int cursor_shape() const { return cursor_shape_; }  // DECSCUSR, or kUnknownShape
   bool kitty_keyboard() const { return kitty_; }
+  // The first field of the DA2 answer, or -1 when none came.
+  int device_type() const { return device_type_; }
   std::string take_input() { return std::move(input_); }
 
  private:
@@ -39,6 +42,7 @@ class ProbeReader {
   std::string input_;
   int cursor_shape_ = kUnknownShape;
   bool kitty_ = false;
+  int device_type_ = -1;
   bool done_ = false;
 };
 

@@ -18,8 +18,9 @@ namespace platform {
 
 struct TtyInput::Impl {
   Impl(int tty_fd, std::string early_input, CharMapper to_cp437, KeySink& key_sink,
-       InputCallbacks input_callbacks)
+       InputCallbacks input_callbacks, const Charset* input_charset)
       : fd(tty_fd),
+        charset(input_charset),
         early(std::move(early_input)),
         decoder(to_cp437),
         sink(key_sink),
@@ -44,8 +45,12 @@ struct TtyInput::Impl {
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
+  // Typed bytes of an 8-bit set become UTF-8 before the decoder sees them.
+  std::vector<Decoded> feed(std::string_view bytes);
 
   const int fd;
+  const Charset* const charset;
+  std::string transcoded;
   std::string early;
   // The decoder and every read of the terminal. Held while keys are delivered,
   // so that discard_pending() cannot pass keys still on their way.
@@ -58,6 +63,13 @@ struct TtyInput::Impl {
   bool terminated = false;  // input thread only
   std::thread thread;
 };
+
+std::vector<Decoded> TtyInput::Impl::feed(std::string_view bytes) {
+  if (!charset || charset->is_utf8()) return decoder.feed(bytes, KeyDecoder::Clock::now());
+  transcoded.clear();
+  charset->decode_input(bytes, transcoded);
+  return decoder.feed(transcoded, KeyDecoder::Clock::now());
+}
 
 void TtyInput::Impl::deliver(const std::vector<Decoded>& events) {
   for (const Decoded& event : events) {
@@ -83,7 +95,7 @@ int TtyInput::Impl::poll_timeout() {
 void TtyInput::Impl::run() {
   if (!early.empty()) {
     std::lock_guard lock(mutex);
-    deliver(decoder.feed(early, KeyDecoder::Clock::now()));
+    deliver(feed(early));
     early.clear();
   }
   for (;;) {
@@ -116,7 +128,7 @@ void TtyInput::Impl::read_terminal() {
     char buffer[4096];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      deliver(decoder.feed({buffer, static_cast<std::size_t>(n)}, KeyDecoder::Clock::now()));
+      deliver(feed({buffer, static_cast<std::size_t>(n)}));
       return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -143,9 +155,10 @@ void TtyInput::Impl::take_signals() {
 }
 
 TtyInput::TtyInput(int tty_fd, [[maybe_unused]] bool kitty_keyboard, std::string early_input,
-                   CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
+                   CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks,
+                   const Charset* charset)
     : impl_(std::make_unique<Impl>(tty_fd, std::move(early_input), to_cp437, sink,
-                                   std::move(callbacks))) {}
+                                   std::move(callbacks), charset)) {}
 
 TtyInput::~TtyInput() = default;
 

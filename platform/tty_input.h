@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "charset.h"
 #include "key_decoder.h"
 #include "key_input.h"
 
@@ -26,8 +27,9 @@ class TtyInput {
   // The decoder reads the legacy and the kitty forms alike, whatever
   // kitty_keyboard says. Throws std::system_error when the thread's stop pipe
   // cannot be made.
+  // charset: the set the terminal types in; null for UTF-8.
   TtyInput(int tty_fd, bool kitty_keyboard, std::string early_input, CharMapper to_cp437,
-           KeySink& sink, InputCallbacks callbacks);
+           KeySink& sink, InputCallbacks callbacks, const Charset* charset = nullptr);
   ~TtyInput();  // stops and joins the thread
   TtyInput(const TtyInput&) = delete;
   TtyInput& operator=(const TtyInput&) = delete;

@@ -1,0 +1,36 @@
+// What the environment tells about the terminal, before a byte is sent to it:
+// TERM, NO_COLOR, and whether GNU screen or tmux stands between. Pure.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct TerminalProfile {
+  // TERM=dumb: no cursor addressing at all. Start-up refuses with this German
+  // line; empty otherwise.
+  std::string refusal;
+  // NO_COLOR, or a TERM without colours: the layout without colour.
+  bool monochrome = false;
+  // Whether erased cells take the current background. GNU screen fills them
+  // with the terminal's own; the secondary device attributes settle it later.
+  bool back_colour_erase = true;
+  // Inside tmux, whose status line takes a row.
+  bool tmux = false;
+  // OSC 12 sets the cursor colour. The Linux console has no such sequence; its
+  // cursor takes the colour of the cell anyway.
+  bool cursor_colour = true;
+};
+
+// name -> value, or null when unset.
+using Environment = std::function<const char*(const char*)>;
+
+TerminalProfile profile_from(const Environment& env);
+TerminalProfile profile_from_process_environment();
+
+// GNU screen names itself 83 in the first field of its secondary device
+// attributes answer.
+inline constexpr int kScreenDeviceType = 83;
+
+}  // namespace platform
