@@ -110,7 +110,9 @@ TEST(Charset, StandInsArePrintableAsciiAndAsciiIsItself) {
 
 TEST(Charset, MessagesAndTypedBytesInAnEightBitSet) {
   const Charset latin1("ISO-8859-1");
-  EXPECT_EQ(latin1.encode("Nötig, vergrößern"), "N\xF6tig, vergr\xF6\xDF" "ern");
+  EXPECT_EQ(latin1.encode("Nötig, vergrößern"),
+            "N\xF6tig, vergr\xF6\xDF"
+            "ern");
   EXPECT_EQ(latin1.encode("\u201Etmux\u201C 50 \u03A9"), "?tmux? 50 O");
 
   struct Case {
@@ -120,7 +122,10 @@ TEST(Charset, MessagesAndTypedBytesInAnEightBitSet) {
   } cases[] = {
       {"ISO-8859-1", "\xE4\xF6\xFC\xDF", "äöüß"},
       {"ISO-8859-1", "a\x1b[A\r", "a\x1b[A\r"},  // sequences untouched
-      {"ISO-8859-1", "\x9B" "A\x90", "A"},       // C1 controls dropped
+      {"ISO-8859-1",
+       "\x9B"
+       "A\x90",
+       "A"},  // C1 controls dropped
       {"ISO-8859-15", "\xA4", "€"},
       {"KOI8-R", "\xC1", "а"},
   };
@@ -152,7 +157,11 @@ TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
   const Charset latin1("ISO-8859-1");
   {
     TtyInput input(slave, false, "\xE4", &cp437::from_unicode, sink, {}, &latin1);
-    ASSERT_EQ(::write(master, "\xF6\x9C" "a", 3), 3);
+    ASSERT_EQ(::write(master,
+                      "\xF6\x9C"
+                      "a",
+                      3),
+              3);
     std::unique_lock lock(sink.mutex);
     sink.changed.wait_for(lock, std::chrono::seconds(10), [&] { return sink.chars.size() >= 3; });
     EXPECT_EQ(sink.chars, (std::vector<std::uint8_t>{0x84, 0x94, 'a'}));

@@ -84,7 +84,7 @@ TEST(ProbeReader, TellsTheTerminalsTypeFromItsSecondaryAttributes) {
     std::string input;
   } cases[] = {
       {"\x1bP1$r2 q\x1b\\\x1b[>83;40800;0c\x1b[?1;2c", kScreenDeviceType, ""},  // GNU screen
-      {"\x1b[>84;0;0c\x1b[?1;2c", 84, ""},                                    // tmux
+      {"\x1b[>84;0;0c\x1b[?1;2c", 84, ""},                                      // tmux
       {"\x1b[>0;100;0c\x1b[?1;2c", 0, ""},
       {"\x1b[>c\x1b[?6c", 0, ""},
       {"\x1b[?1;2c", -1, ""},  // no answer to it
