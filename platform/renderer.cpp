@@ -180,7 +180,7 @@ std::string emergency_restore(const HandBack& what) {
   return out;
 }
 
-void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
+void Renderer::Writer::set_pen(std::string& out, const Cell& cell, bool with_fg) {
   const bool colour = traits->colour;
   std::string params;
   if (!pen.known) {
@@ -194,7 +194,7 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
     }
     pen = Pen{cell.fg, cell.bg, cell.blink, true};
   } else {
-    if (!is_blank(cell.ch)) {
+    if (!is_blank(cell.ch) || with_fg) {
       if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
       if (cell.fg != pen.fg && colour) append_param(params, fg_code(cell.fg));
       pen.blink = cell.blink;
@@ -209,8 +209,8 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
   out += 'm';
 }
 
-void Renderer::Writer::put(std::string& out, const Cell& cell) {
-  set_pen(out, cell);
+void Renderer::Writer::put(std::string& out, const Cell& cell, bool with_fg) {
+  set_pen(out, cell, with_fg);
   out += traits->charset.glyph(cell.ch);
   if (column != 0) ++column;
 }
@@ -302,6 +302,7 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
     sent_.cells.fill(kBlack);
   }
 
+  const std::size_t before_cells = out.size();
   for (int row = 1; row <= Frame::kRows; ++row) {
     for (int column = 1; column <= Frame::kColumns; ++column) {
       const Cell& cell = cell_at(frame, row, column);
@@ -323,8 +324,20 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
     if (cursor_visible_) out += kHideCursor;
     cursor_visible_ = false;
   } else {
+    const Cell& under = cell_at(frame, cursor_row, cursor_column);
+    const bool moved = cursor_row != sent_.cursor_row || cursor_column != sent_.cursor_column;
+    if (out.size() != before_cells || moved) cursor_cell_fg_ = -1;
+    if (!traits_.cursor_colour && traits_.colour && is_blank(under.ch) &&
+        under.fg != cursor_cell_fg_) {
+      // Where the cursor takes its cell's colour instead of one of its own
+      // (mlterm, the Linux console), the blank under it needs its foreground,
+      // which is otherwise never sent.
+      writer_.move_to(out, frame, cursor_row, cursor_column);
+      writer_.put(out, under, true);
+      cursor_cell_fg_ = under.fg;
+    }
     writer_.move_to(out, frame, cursor_row, cursor_column);
-    const int colour = cell_at(frame, cursor_row, cursor_column).fg;
+    const int colour = under.fg;
     if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_) {
       out += "\x1b]12;rgb:";
       out += kRgb[static_cast<std::size_t>(colour & 15)];
@@ -373,6 +386,7 @@ std::string Renderer::render_message(TerminalSize size) {
 
 void Renderer::invalidate() {
   shown_ = Shown::kNothing;
+  cursor_cell_fg_ = -1;
 }
 
 std::string Renderer::hand_back(const HandBack& what) {
@@ -393,6 +407,7 @@ std::string Renderer::hand_back(const HandBack& what) {
   cursor_visible_ = true;
   shape_sent_ = CursorShape::kHidden;
   cursor_colour_sent_ = -1;
+  cursor_cell_fg_ = -1;
   return out;
 }
 

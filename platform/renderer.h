@@ -100,8 +100,9 @@ class Renderer {
     Pen pen;
     int row = 0;     // 0: unknown
     int column = 0;  // 81: after column 80, a wrap pending
-    void set_pen(std::string& out, const Cell& cell);
-    void put(std::string& out, const Cell& cell);
+    // A blank's foreground is sent only when with_fg says so.
+    void set_pen(std::string& out, const Cell& cell, bool with_fg = false);
+    void put(std::string& out, const Cell& cell, bool with_fg = false);
     void move_to(std::string& out, const Frame& frame, int row, int column);
   };
 
@@ -119,6 +120,7 @@ class Renderer {
   bool cursor_visible_ = true;  // until we hide it
   CursorShape shape_sent_ = CursorShape::kHidden;
   int cursor_colour_sent_ = -1;  // palette colour set by OSC 12, -1 none
+  int cursor_cell_fg_ = -1;      // foreground sent for the blank under the cursor
 };
 
 }  // namespace platform

@@ -18,8 +18,9 @@ struct TerminalProfile {
   bool back_colour_erase = true;
   // Inside tmux, whose status line takes a row.
   bool tmux = false;
-  // OSC 12 sets the cursor colour. The Linux console has no such sequence; its
-  // cursor takes the colour of the cell anyway.
+  // OSC 12 sets the cursor colour. The Linux console has no such sequence, and
+  // mlterm loses its underline cursor by it; both draw the cursor in the
+  // colour of its cell anyway.
   bool cursor_colour = true;
 };
 

@@ -179,14 +179,14 @@ TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
 }
 
 TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
-  Renderer r(TerminalTraits{.cursor_colour = false});  // its colour: a test of its own
+  Renderer r;
   Frame frame;
   frame.cursor_row = 18;
   frame.cursor_column = 30;
   EXPECT_EQ(r.render(frame, kFull), kClearBlack);  // hidden: not even moved
 
   frame.cursor = CursorShape::kUnderline;
-  EXPECT_EQ(r.render(frame, kFull), "\x1b[18;30H\x1b[3 q\x1b[?25h");
+  EXPECT_EQ(r.render(frame, kFull), "\x1b[18;30H\x1b]12;rgb:aa/aa/aa\a\x1b[3 q\x1b[?25h");
   frame.cursor = CursorShape::kBlock;
   EXPECT_EQ(r.render(frame, kFull), "\x1b[1 q");
 
@@ -353,6 +353,9 @@ class ModelTerminal {
         i = end + 1;
       } else if (b == '\r') {
         column_ = 1;
+        ++i;
+      } else if (b == '\b') {
+        column_ = std::max(std::min(column_, size_.columns) - 1, 1);
         ++i;
       } else if (b == '\n') {
         row_ = std::min(row_ + 1, size_.rows);
@@ -568,6 +571,28 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   Renderer linux_console(TerminalTraits{.cursor_colour = false});
   const std::string bytes = linux_console.render(frame, kFull) + linux_console.hand_back({});
   EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+}
+
+TEST(Renderer, WithoutACursorColourTheBlankUnderTheCursorGetsItsForeground) {
+  // mlterm and the Linux console draw the cursor in the colour of its cell.
+  Renderer r(TerminalTraits{.cursor_colour = false});
+  Frame frame = sample_frame();  // light green blanks
+  frame.cursor = CursorShape::kUnderline;
+  frame.cursor_row = 18;
+  frame.cursor_column = 60;
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
+  EXPECT_EQ(t.at(18, 60).fg, 10) << "light green, ANSI 10";
+  // Typed: the new blank under the cursor gets its colour too.
+  at(frame, 18, 60) = Cell{'1', 14, 0, false};
+  at(frame, 18, 61).fg = 12;
+  frame.cursor_column = 61;
+  const std::string typed = r.render(frame, kFull);
+  EXPECT_EQ(typed, "\x1b[?25l\x1b[93m1\x1b[91m \x1b[18;61H\x1b[?25h");
+  t.feed(typed);
+  EXPECT_EQ(t.at(18, 60).text, "1");
+  EXPECT_EQ(t.at(18, 61).fg, 9) << "light red, ANSI 9";
+  EXPECT_EQ(r.render(frame, kFull), "") << "told once";
 }
 
 TEST(Renderer, ALatin1TerminalGetsItsOwnBytesAndStandInsButNoC1Control) {
