@@ -37,6 +37,7 @@ constexpr std::array<const char*, 16> kRgb = {
     "55/55/55", "55/55/ff", "55/ff/55", "55/ff/ff", "ff/55/55", "ff/55/ff", "ff/ff/55", "ff/ff/ff",
 };
 constexpr const char* kDefaultCursorColour = "\x1b]112\a";
+constexpr const char* kDefaultForeground = "\x1b]110\a";
 
 // What a monochrome terminal can show of a cell: the terminal's own colours,
 // reversed on a light background, blinking or not.
@@ -174,7 +175,8 @@ std::string emergency_restore(const HandBack& what) {
   out += "\x1b[";
   append_int(out, what.start_shape == kUnknownShape ? 0 : what.start_shape);
   out += " q";
-  if (what.cursor_colour) out += kDefaultCursorColour;
+  if (what.cursor_colour)
+    out += what.cursor_colour_by_foreground ? kDefaultForeground : kDefaultCursorColour;
   out += kShowCursor;
   if (what.window) out += resize_request(*what.window);
   return out;
@@ -339,7 +341,7 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
     writer_.move_to(out, frame, cursor_row, cursor_column);
     const int colour = under.fg;
     if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_) {
-      out += "\x1b]12;rgb:";
+      out += traits_.cursor_colour_by_foreground ? "\x1b]10;rgb:" : "\x1b]12;rgb:";
       out += kRgb[static_cast<std::size_t>(colour & 15)];
       out += '\a';
       cursor_colour_sent_ = colour;
@@ -402,6 +404,7 @@ std::string Renderer::hand_back(const HandBack& what) {
   }
   HandBack all = what;
   all.cursor_colour = traits_.cursor_colour && traits_.colour;
+  all.cursor_colour_by_foreground = traits_.cursor_colour_by_foreground;
   out += emergency_restore(all);
   invalidate();
   cursor_visible_ = true;

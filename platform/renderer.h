@@ -43,7 +43,8 @@ inline constexpr int kUnknownShape = -1;
 struct TerminalTraits {
   bool colour = true;
   bool back_colour_erase = true;
-  bool cursor_colour = true;  // OSC 12 while the cursor shows, OSC 112 at the end
+  bool cursor_colour = true;                 // OSC 12 while the cursor shows, OSC 112 at the end
+  bool cursor_colour_by_foreground = false;  // OSC 10 and 110 instead (mlterm)
   bool tmux = false;
   Charset charset{};
 };
@@ -54,7 +55,8 @@ struct TerminalTraits {
 struct HandBack {
   int start_shape = kUnknownShape;
   bool pop_kitty = false;
-  bool cursor_colour = false;  // OSC 112
+  bool cursor_colour = false;                // OSC 112
+  bool cursor_colour_by_foreground = false;  // OSC 110 instead
   // The window size to give back (only at the end, and only one we changed).
   std::optional<TerminalSize> window;
 };

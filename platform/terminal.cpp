@@ -100,6 +100,7 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
   t.colour = !profile.monochrome;
   t.back_colour_erase = profile.back_colour_erase;
   t.cursor_colour = profile.cursor_colour;
+  t.cursor_colour_by_foreground = profile.cursor_colour_by_foreground;
   t.tmux = profile.tmux;
   t.charset = Charset::from_locale();
   return t;
@@ -218,6 +219,7 @@ class TtyTerminal final : public Terminal, private Display {
       crash.start_shape = start_shape_;
       crash.pop_kitty = kitty_;
       crash.cursor_colour = renderer_.traits().cursor_colour && renderer_.traits().colour;
+      crash.cursor_colour_by_foreground = renderer_.traits().cursor_colour_by_foreground;
       emergency_ = emergency_restore(crash);
       signals::install(fd_, &saved_, emergency_.c_str());
     });

@@ -32,10 +32,8 @@ TerminalProfile profile_from(const Environment& env) {
   // GNU screen sets STY; its TERM is screen* unless tmux took that name too.
   const bool screen = set_and_not_empty(env("STY")) || (term.rfind("screen", 0) == 0 && !p.tmux);
   p.back_colour_erase = !screen;
-  // mlterm takes OSC 12 but then draws no underline cursor at all; like the
-  // Linux console it draws the cursor in its cell's colour anyway.
-  p.cursor_colour = !p.monochrome && term != "linux" && term.rfind("linux-", 0) != 0 &&
-                    !set_and_not_empty(env("MLTERM"));
+  p.cursor_colour = !p.monochrome && term != "linux" && term.rfind("linux-", 0) != 0;
+  p.cursor_colour_by_foreground = p.cursor_colour && set_and_not_empty(env("MLTERM"));
   return p;
 }
 

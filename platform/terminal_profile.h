@@ -18,10 +18,12 @@ struct TerminalProfile {
   bool back_colour_erase = true;
   // Inside tmux, whose status line takes a row.
   bool tmux = false;
-  // OSC 12 sets the cursor colour. The Linux console has no such sequence, and
-  // mlterm loses its underline cursor by it; both draw the cursor in the
-  // colour of its cell anyway.
+  // OSC 12 sets the cursor colour. The Linux console has no such sequence and
+  // draws the cursor in the colour of its cell anyway.
   bool cursor_colour = true;
+  // mlterm ignores OSC 12 and draws a non-block cursor in the default
+  // foreground: that one (OSC 10) is set instead, and every cell has its own.
+  bool cursor_colour_by_foreground = false;
 };
 
 // name -> value, or null when unset.

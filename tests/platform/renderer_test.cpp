@@ -289,7 +289,10 @@ HandBack with_shape(int shape) {
 
 TEST(Renderer, HandBackPutsTheCursorAtTheScreensCursorAndShowsIt) {
   EXPECT_EQ(emergency_restore(HandBack{}), "\x1b[0m\x1b[0 q\x1b[?25h");
-  EXPECT_EQ(emergency_restore(HandBack{4, true, true, std::nullopt}),
+  HandBack mlterm;
+  mlterm.cursor_colour = mlterm.cursor_colour_by_foreground = true;
+  EXPECT_EQ(emergency_restore(mlterm), "\x1b[0m\x1b[0 q\x1b]110\a\x1b[?25h");
+  EXPECT_EQ(emergency_restore(HandBack{4, true, true, false, std::nullopt}),
             "\x1b[0m\x1b[<u\x1b[4 q\x1b]112\a\x1b[?25h");
 
   Renderer r;
@@ -305,7 +308,7 @@ TEST(Renderer, HandBackPutsTheCursorAtTheScreensCursorAndShowsIt) {
   EXPECT_EQ(r.render(frame, kFull), fresh.render(frame, kFull));
 
   // The window size given back comes last.
-  EXPECT_EQ(r.hand_back(HandBack{0, false, false, TerminalSize{24, 80}}),
+  EXPECT_EQ(r.hand_back(HandBack{0, false, false, false, TerminalSize{24, 80}}),
             "\x1b[24H\x1b[0m\x1b[0 q\x1b]112\a\x1b[?25h\x1b[8;24;80t");
 }
 
@@ -567,6 +570,12 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   frame.cursor_column = 62;
   t.feed(r.render(frame, kFull));
   EXPECT_EQ(t.osc.back(), "12;rgb:ff/ff/ff");
+
+  Renderer mlterm(TerminalTraits{.cursor_colour_by_foreground = true});
+  ModelTerminal m(kFull, true);
+  m.feed(mlterm.render(frame, kFull));
+  EXPECT_EQ(m.osc, (std::vector<std::string>{"10;rgb:ff/ff/ff"}));
+  EXPECT_EQ(mlterm.hand_back({}), "\x1b[18;62H\x1b[0m\x1b[0 q\x1b]110\a\x1b[?25h");
 
   Renderer linux_console(TerminalTraits{.cursor_colour = false});
   const std::string bytes = linux_console.render(frame, kFull) + linux_console.hand_back({});

@@ -13,7 +13,15 @@ TEST(TerminalProfile, FromTheEnvironment) {
   struct Case {
     std::map<std::string, std::string> env;
     bool refused, monochrome, erase, tmux, cursor_colour;
+    bool by_foreground = false;
   } cases[] = {
+      {{{"TERM", "mlterm"}, {"MLTERM", "3.9.0"}}, false, false, true, false, true, true},
+      {{{"TERM", "xterm"}, {"MLTERM", "3.9.0"}, {"NO_COLOR", "1"}},
+       false,
+       true,
+       true,
+       false,
+       false},
       {{{"TERM", "xterm-256color"}}, false, false, true, false, true},
       {{}, false, false, true, false, true},  // TERM unset: an xterm
       {{{"TERM", "dumb"}}, true, false, true, false, true},
@@ -58,6 +66,7 @@ TEST(TerminalProfile, FromTheEnvironment) {
     EXPECT_EQ(p.back_colour_erase, c.erase) << term;
     EXPECT_EQ(p.tmux, c.tmux) << term;
     EXPECT_EQ(p.cursor_colour, c.cursor_colour) << term;
+    EXPECT_EQ(p.cursor_colour_by_foreground, c.by_foreground) << term;
   }
 }
 
