@@ -37,7 +37,6 @@ constexpr std::array<const char*, 16> kRgb = {
     "55/55/55", "55/55/ff", "55/ff/55", "55/ff/ff", "ff/55/55", "ff/55/ff", "ff/ff/55", "ff/ff/ff",
 };
 constexpr const char* kDefaultCursorColour = "\x1b]112\a";
-constexpr const char* kDefaultForeground = "\x1b]110\a";
 
 // What a monochrome terminal can show of a cell: the terminal's own colours,
 // reversed on a light background, blinking or not.
@@ -175,8 +174,7 @@ std::string emergency_restore(const HandBack& what) {
   out += "\x1b[";
   append_int(out, what.start_shape == kUnknownShape ? 0 : what.start_shape);
   out += " q";
-  if (what.cursor_colour)
-    out += what.cursor_colour_by_foreground ? kDefaultForeground : kDefaultCursorColour;
+  out += what.colours;
   out += kShowCursor;
   if (what.window) out += resize_request(*what.window);
   return out;
@@ -340,8 +338,10 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
     }
     writer_.move_to(out, frame, cursor_row, cursor_column);
     const int colour = under.fg;
-    if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_) {
-      out += traits_.cursor_colour_by_foreground ? "\x1b]10;rgb:" : "\x1b]12;rgb:";
+    const bool by_foreground = traits_.cursor_colour_by_foreground;
+    if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_ &&
+        (!by_foreground || !foreground_found_.empty())) {
+      out += by_foreground ? "\x1b]10;rgb:" : "\x1b]12;rgb:";
       out += kRgb[static_cast<std::size_t>(colour & 15)];
       out += '\a';
       cursor_colour_sent_ = colour;
@@ -386,6 +386,22 @@ std::string Renderer::render_message(TerminalSize size) {
   return out;
 }
 
+void Renderer::set_colours_found(std::string foreground, std::string cursor) {
+  foreground_found_ = std::move(foreground);
+  cursor_found_ = std::move(cursor);
+}
+
+std::string Renderer::colour_restore() const {
+  if (!traits_.cursor_colour || !traits_.colour) return {};
+  if (traits_.cursor_colour_by_foreground) {
+    if (foreground_found_.empty()) return {};
+    return "\x1b]10;" + foreground_found_ + "\x1b\\";
+  }
+  // The colour as answered is exact; OSC 112 where there was no answer.
+  if (!cursor_found_.empty()) return "\x1b]12;" + cursor_found_ + "\x1b\\";
+  return kDefaultCursorColour;
+}
+
 void Renderer::invalidate() {
   shown_ = Shown::kNothing;
   cursor_cell_fg_ = -1;
@@ -403,8 +419,7 @@ std::string Renderer::hand_back(const HandBack& what) {
     append_cup(out, sent_.cursor_row, sent_.cursor_column);
   }
   HandBack all = what;
-  all.cursor_colour = traits_.cursor_colour && traits_.colour;
-  all.cursor_colour_by_foreground = traits_.cursor_colour_by_foreground;
+  all.colours = colour_restore();
   out += emergency_restore(all);
   invalidate();
   cursor_visible_ = true;

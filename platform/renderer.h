@@ -43,8 +43,8 @@ inline constexpr int kUnknownShape = -1;
 struct TerminalTraits {
   bool colour = true;
   bool back_colour_erase = true;
-  bool cursor_colour = true;                 // OSC 12 while the cursor shows, OSC 112 at the end
-  bool cursor_colour_by_foreground = false;  // OSC 10 and 110 instead (mlterm)
+  bool cursor_colour = true;                 // OSC 12 while the cursor shows
+  bool cursor_colour_by_foreground = false;  // OSC 10 instead (mlterm)
   bool tmux = false;
   Charset charset{};
 };
@@ -55,8 +55,7 @@ struct TerminalTraits {
 struct HandBack {
   int start_shape = kUnknownShape;
   bool pop_kitty = false;
-  bool cursor_colour = false;                // OSC 112
-  bool cursor_colour_by_foreground = false;  // OSC 110 instead
+  std::string colours;  // what gives the cursor (or foreground) colour back
   // The window size to give back (only at the end, and only one we changed).
   std::optional<TerminalSize> window;
 };
@@ -72,6 +71,12 @@ class Renderer {
   // when the screen now needs blanks where it had erases.
   void set_back_colour_erase(bool erase);
   const TerminalTraits& traits() const { return traits_; }
+  // The terminal's own colours, as it answered OSC 10 and 12 queries (empty:
+  // no answer). mlterm's foreground is used for the cursor only when it can be
+  // given back this way: its OSC 110 and 112 leave text undrawn.
+  void set_colours_found(std::string foreground, std::string cursor);
+  // The bytes that give the terminal its own cursor colour back.
+  std::string colour_restore() const;
 
   // The bytes that bring the terminal from what it shows to this frame, or to
   // the size message while it is too small. Empty when nothing changed.
@@ -122,7 +127,9 @@ class Renderer {
   bool cursor_visible_ = true;  // until we hide it
   CursorShape shape_sent_ = CursorShape::kHidden;
   int cursor_colour_sent_ = -1;  // palette colour set by OSC 12, -1 none
-  int cursor_cell_fg_ = -1;      // foreground sent for the blank under the cursor
+  std::string foreground_found_;
+  std::string cursor_found_;
+  int cursor_cell_fg_ = -1;  // foreground sent for the blank under the cursor
 };
 
 }  // namespace platform

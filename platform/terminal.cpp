@@ -218,8 +218,8 @@ class TtyTerminal final : public Terminal, private Display {
       HandBack crash;
       crash.start_shape = start_shape_;
       crash.pop_kitty = kitty_;
-      crash.cursor_colour = renderer_.traits().cursor_colour && renderer_.traits().colour;
-      crash.cursor_colour_by_foreground = renderer_.traits().cursor_colour_by_foreground;
+      renderer_.set_colours_found(reader.foreground(), reader.cursor_colour());
+      crash.colours = renderer_.colour_restore();
       emergency_ = emergency_restore(crash);
       signals::install(fd_, &saved_, emergency_.c_str());
     });

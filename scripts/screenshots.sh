@@ -74,6 +74,9 @@ photograph() {
 photograph xterm 25 xterm -geometry 80x25+0+0 -e "$work/run.sh"
 photograph urxvt 25 urxvt -geometry 80x25+0+0 -e "$work/run.sh"
 photograph mlterm 25 mlterm --geometry 80x25+0+0 -e "$work/run.sh"
+# Stock xterm refuses window operations: the size message. Allowed, it grows.
 photograph xterm-80x24 24 xterm -geometry 80x24+0+0 -e "$work/run.sh"
+photograph xterm-80x24-allowed 24 xterm -xrm 'XTerm*allowWindowOps: true' -geometry 80x24+0+0 \
+  -e "$work/run.sh"
 photograph xterm-screen 25 xterm -geometry 80x25+0+0 -e \
   env SCREENDIR="$work/screens" screen -c "$work/screenrc" "$work/run.sh"

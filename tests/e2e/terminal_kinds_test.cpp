@@ -172,7 +172,8 @@ TEST_F(TerminalKinds, MonochromeKeepsTheLayoutWithTheBarInReverseVideo) {
     ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß")) << t.dump();
     EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
-    EXPECT_EQ(t.output().find("\x1b]"), std::string::npos) << "no cursor colour";
+    for (const char* osc : {"\x1b]12;r", "\x1b]10;r", "\x1b]112"})
+      EXPECT_EQ(t.output().find(osc), std::string::npos) << "no cursor colour";
   }
 }
 

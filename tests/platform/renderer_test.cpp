@@ -289,10 +289,7 @@ HandBack with_shape(int shape) {
 
 TEST(Renderer, HandBackPutsTheCursorAtTheScreensCursorAndShowsIt) {
   EXPECT_EQ(emergency_restore(HandBack{}), "\x1b[0m\x1b[0 q\x1b[?25h");
-  HandBack mlterm;
-  mlterm.cursor_colour = mlterm.cursor_colour_by_foreground = true;
-  EXPECT_EQ(emergency_restore(mlterm), "\x1b[0m\x1b[0 q\x1b]110\a\x1b[?25h");
-  EXPECT_EQ(emergency_restore(HandBack{4, true, true, false, std::nullopt}),
+  EXPECT_EQ(emergency_restore(HandBack{4, true, "\x1b]112\a", std::nullopt}),
             "\x1b[0m\x1b[<u\x1b[4 q\x1b]112\a\x1b[?25h");
 
   Renderer r;
@@ -308,7 +305,7 @@ TEST(Renderer, HandBackPutsTheCursorAtTheScreensCursorAndShowsIt) {
   EXPECT_EQ(r.render(frame, kFull), fresh.render(frame, kFull));
 
   // The window size given back comes last.
-  EXPECT_EQ(r.hand_back(HandBack{0, false, false, false, TerminalSize{24, 80}}),
+  EXPECT_EQ(r.hand_back(HandBack{0, false, "", TerminalSize{24, 80}}),
             "\x1b[24H\x1b[0m\x1b[0 q\x1b]112\a\x1b[?25h\x1b[8;24;80t");
 }
 
@@ -571,11 +568,22 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   t.feed(r.render(frame, kFull));
   EXPECT_EQ(t.osc.back(), "12;rgb:ff/ff/ff");
 
+  // The colour the terminal answered is given back exactly.
+  Renderer answered;
+  answered.set_colours_found("rgb:0000/0000/0000", "rgb:1234/5678/9abc");
+  EXPECT_EQ(answered.hand_back({}), "\x1b[0m\x1b[0 q\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?25h");
+
+  // mlterm: its default foreground, and only where it told what that is.
   Renderer mlterm(TerminalTraits{.cursor_colour_by_foreground = true});
   ModelTerminal m(kFull, true);
   m.feed(mlterm.render(frame, kFull));
+  EXPECT_TRUE(m.osc.empty());
+  EXPECT_EQ(mlterm.hand_back({}).find("\x1b]"), std::string::npos) << "no OSC 110: it blanks text";
+  mlterm.set_colours_found("rgb:0000/0000/0000", "");
+  m.feed(mlterm.render(frame, kFull));
   EXPECT_EQ(m.osc, (std::vector<std::string>{"10;rgb:ff/ff/ff"}));
-  EXPECT_EQ(mlterm.hand_back({}), "\x1b[18;62H\x1b[0m\x1b[0 q\x1b]110\a\x1b[?25h");
+  EXPECT_EQ(mlterm.hand_back({}),
+            "\x1b[18;62H\x1b[0m\x1b[0 q\x1b]10;rgb:0000/0000/0000\x1b\\\x1b[?25h");
 
   Renderer linux_console(TerminalTraits{.cursor_colour = false});
   const std::string bytes = linux_console.render(frame, kFull) + linux_console.hand_back({});

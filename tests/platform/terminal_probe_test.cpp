@@ -77,6 +77,28 @@ TEST(ProbeReader, PicksAnswersAndKeepsTypedBytes) {
   }
 }
 
+TEST(ProbeReader, KeepsTheColoursTheTerminalAnswered) {
+  struct ColourCase {
+    std::string bytes;
+    std::string foreground, cursor, input;
+  } cases[] = {
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\\x1b]12;rgb:ffff/0000/0000\a\x1b[?1;2c",
+       "rgb:0000/0000/0000", "rgb:ffff/0000/0000", ""},
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\\x1b[?63;1c", "rgb:0000/0000/0000", "", ""},  // mlterm
+      {"\x1b[?1;2c", "", "", ""},                    // urxvt: no answer
+      {"\x1b]12;\x1b[31m\a\x1b[?1;2c", "", "", ""},  // not a colour: never sent back
+      {"\x1b]x", "", "", "\x1b]x"},                  // Alt+] then x
+  };
+  for (const ColourCase& c : cases) {
+    ProbeReader bytes;
+    for (char b : c.bytes) bytes.feed(std::string(1, b));
+    bytes.finish();
+    EXPECT_EQ(bytes.foreground(), c.foreground) << c.bytes;
+    EXPECT_EQ(bytes.cursor_colour(), c.cursor) << c.bytes;
+    EXPECT_EQ(bytes.take_input(), c.input) << c.bytes;
+  }
+}
+
 TEST(ProbeReader, TellsTheTerminalsTypeFromItsSecondaryAttributes) {
   struct TypeCase {
     std::string bytes;
