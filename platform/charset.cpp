@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <optional>
 
 #include "ascii_stand_ins.h"
@@ -42,7 +43,8 @@ class Converter {
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // iconv_open fails with (iconv_t)-1.
+  bool ok() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
 
   // The whole of `in` converted, or nothing when any of it cannot be.
   std::optional<std::string> convert(std::string_view in) {

@@ -246,7 +246,7 @@ void Renderer::Writer::move_to(std::string& out, const Frame& frame, int to_row,
   *this = best_writer;
 }
 
-Renderer::Renderer(TerminalTraits traits) : traits_(std::move(traits)) {
+Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
   writer_ = fresh_writer();
 }
 

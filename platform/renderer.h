@@ -63,7 +63,7 @@ std::string emergency_restore(const HandBack& what);
 
 class Renderer {
  public:
-  explicit Renderer(TerminalTraits traits = {});
+  explicit Renderer(const TerminalTraits& traits = {});
   Renderer(const Renderer&) = delete;  // its writer points at its traits
   Renderer& operator=(const Renderer&) = delete;
 
