@@ -399,7 +399,10 @@ std::string Renderer::colour_restore() const {
   }
   // The colour as answered is exact; OSC 112 where there was no answer.
   if (!cursor_found_.empty()) return "\x1b]12;" + cursor_found_ + "\x1b\\";
-  return kDefaultCursorColour;
+  std::string out = kDefaultCursorColour;
+  if (!traits_.cursor_palette_index.empty())
+    out += "\x1b]12;" + traits_.cursor_palette_index + "\a";
+  return out;
 }
 
 void Renderer::invalidate() {

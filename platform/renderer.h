@@ -45,6 +45,7 @@ struct TerminalTraits {
   bool back_colour_erase = true;
   bool cursor_colour = true;                 // OSC 12 while the cursor shows
   bool cursor_colour_by_foreground = false;  // OSC 10 instead (mlterm)
+  std::string cursor_palette_index{};        // given back by OSC 12 as well (urxvt)
   bool tmux = false;
   Charset charset{};
 };

@@ -101,6 +101,7 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
   t.back_colour_erase = profile.back_colour_erase;
   t.cursor_colour = profile.cursor_colour;
   t.cursor_colour_by_foreground = profile.cursor_colour_by_foreground;
+  t.cursor_palette_index = profile.cursor_palette_index;
   t.tmux = profile.tmux;
   t.charset = Charset::from_locale();
   return t;

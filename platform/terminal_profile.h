@@ -24,6 +24,9 @@ struct TerminalProfile {
   // mlterm ignores OSC 12 and draws a non-block cursor in the default
   // foreground: that one (OSC 10) is set instead, and every cell has its own.
   bool cursor_colour_by_foreground = false;
+  // urxvt neither answers the colour query nor takes OSC 112; its cursor is in
+  // the foreground colour, whose palette number COLORFGBG gives ("0;default;15").
+  std::string cursor_palette_index;
 };
 
 // name -> value, or null when unset.

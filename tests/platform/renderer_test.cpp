@@ -573,6 +573,10 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   answered.set_colours_found("rgb:0000/0000/0000", "rgb:1234/5678/9abc");
   EXPECT_EQ(answered.hand_back({}), "\x1b[0m\x1b[0 q\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?25h");
 
+  // urxvt: no answer, no OSC 112, but its cursor is a palette colour.
+  Renderer urxvt(TerminalTraits{.cursor_palette_index = "0"});
+  EXPECT_EQ(urxvt.colour_restore(), "\x1b]112\a\x1b]12;0\a");
+
   // mlterm: its default foreground, and only where it told what that is.
   Renderer mlterm(TerminalTraits{.cursor_colour_by_foreground = true});
   ModelTerminal m(kFull, true);

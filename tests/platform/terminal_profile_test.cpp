@@ -14,8 +14,19 @@ TEST(TerminalProfile, FromTheEnvironment) {
     std::map<std::string, std::string> env;
     bool refused, monochrome, erase, tmux, cursor_colour;
     bool by_foreground = false;
+    std::string palette_index = "";
   } cases[] = {
       {{{"TERM", "mlterm"}, {"MLTERM", "3.9.0"}}, false, false, true, false, true, true},
+      {{{"TERM", "rxvt-unicode-256color"}, {"COLORFGBG", "0;default;15"}},
+       false,
+       false,
+       true,
+       false,
+       true,
+       false,
+       "0"},
+      {{{"TERM", "rxvt"}, {"COLORFGBG", "default;default"}}, false, false, true, false, true},
+      {{{"TERM", "xterm"}, {"COLORFGBG", "15;0"}}, false, false, true, false, true},
       {{{"TERM", "xterm"}, {"MLTERM", "3.9.0"}, {"NO_COLOR", "1"}},
        false,
        true,
@@ -67,6 +78,7 @@ TEST(TerminalProfile, FromTheEnvironment) {
     EXPECT_EQ(p.tmux, c.tmux) << term;
     EXPECT_EQ(p.cursor_colour, c.cursor_colour) << term;
     EXPECT_EQ(p.cursor_colour_by_foreground, c.by_foreground) << term;
+    EXPECT_EQ(p.cursor_palette_index, c.palette_index) << term;
   }
 }
 
