@@ -412,9 +412,10 @@ void Renderer::invalidate() {
 
 std::string Renderer::hand_back(const HandBack& what) {
   std::string out;
-  if (shown_ == Shown::kFrame && all_black(sent_)) {
-    // The program's last screen is a cleared one: the terminal gets it back
-    // cleared in its own colours, so what follows does not stand on black.
+  if (shown_ == Shown::kMessage || (shown_ == Shown::kFrame && all_black(sent_))) {
+    // The program's last screen is a cleared one (or the size message): the
+    // terminal gets it back cleared in its own colours, so what follows does
+    // not stand on black.
     out += "\x1b[0m";
     out += kClear;
     append_cup(out, 1, 1);

@@ -309,7 +309,7 @@ TEST(Renderer, HandBackPutsTheCursorAtTheScreensCursorAndShowsIt) {
             "\x1b[24H\x1b[0m\x1b[0 q\x1b]112\a\x1b[?25h\x1b[8;24;80t");
 }
 
-TEST(Renderer, ACleardLastScreenIsClearedAgainInTheTerminalsOwnColours) {
+TEST(Renderer, AClearedLastScreenIsClearedAgainInTheTerminalsOwnColours) {
   Renderer r;
   Frame frame;
   put_text(frame, 12, 21, "Viel Spa\xE1", 15);
@@ -317,6 +317,11 @@ TEST(Renderer, ACleardLastScreenIsClearedAgainInTheTerminalsOwnColours) {
   const Frame cleared;  // light grey on black, as the farewell leaves it
   r.render(cleared, kFull);
   EXPECT_EQ(r.hand_back(HandBack{}), "\x1b[0m\x1b[2J\x1b[H\x1b[0m\x1b[0 q\x1b]112\a\x1b[?25h");
+
+  // Ended while the size message stood: that goes too.
+  Renderer small;
+  small.render(frame, {24, 80});
+  EXPECT_EQ(small.hand_back(HandBack{}).substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");
 }
 
 // --- What the bytes look like on a terminal ---------------------------------
