@@ -27,7 +27,8 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
-int startup_failure(StartupFailure::Cause cause) {
+int startup_failure(const StartupFailure& failure) {
+  const StartupFailure::Cause cause = failure.cause;
   const char* line = "\r\nFehler während der Laufzeitinitialisierung\r\n";
   const char* why =
       "ravudivu braucht ein Terminal mit mindestens 80 x 25 Zeichen: bitte in einem "
@@ -37,6 +38,11 @@ int startup_failure(StartupFailure::Cause cause) {
         "ravudivu kann nicht starten: zu wenige freie Dateideskriptoren, Threads oder zu wenig "
         "Speicher. Bitte die Grenzen erhöhen (ulimit -n, ulimit -u, ulimit -v) oder andere "
         "Programme beenden.\n";
+  } else if (cause == StartupFailure::Cause::kRefused) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+    std::fputs((failure.why + "\n").c_str(), stderr);
+    return 1;
   } else if (cause == StartupFailure::Cause::kMemory) {
     line = "\r\nSpeicherkapazität reicht nicht aus\r\n";
     why =
@@ -83,7 +89,7 @@ int main(int argc, char** argv) try {
   try {
     console = Console::start(options.quiet);
   } catch (const StartupFailure& failure) {
-    return startup_failure(failure.cause);
+    return startup_failure(failure);
   }
   const int code = run_program(*console, main_loop);
   // A sound thread stuck in a hung sound server may still be inside the

@@ -27,10 +27,12 @@ struct ProgramEnd {
 };
 
 // The start-up failure: no terminal, or one that cannot be set up, or what
-// the program needs besides (descriptors, a thread, memory) cannot be had.
+// the program needs besides (descriptors, a thread, memory) cannot be had, or
+// a terminal the program refuses (TERM=dumb).
 struct StartupFailure {
-  enum class Cause { kNoTerminal, kResources, kMemory };
+  enum class Cause { kNoTerminal, kResources, kMemory, kRefused };
   Cause cause;
+  std::string why = {};  // kRefused: the German line for standard error
 };
 
 // Why the program ends: the closing prompt follows a fatal report and a break.

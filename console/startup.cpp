@@ -12,6 +12,7 @@
 #include "keyboard.h"
 #include "signals.h"
 #include "terminal.h"
+#include "terminal_profile.h"
 #include "tty_input.h"
 
 namespace {
@@ -93,8 +94,8 @@ class TtySession final : public TerminalSession {
       return terminal.resume();
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
-    input_ =
-        std::make_unique<platform::TtyInput>(&cp437::from_unicode, *sink_, std::move(callbacks));
+    input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, *sink_,
+                                                  std::move(callbacks), &terminal.charset());
   }
 
   void start_input() override {
@@ -123,6 +124,9 @@ std::unique_ptr<Console> Console::start(bool quiet) {
   // signal pipe, say) and then read or written as if it were the stream.
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
+  // TERM=dumb: refused before a single escape sequence is written.
+  if (std::string why = platform::profile_from_process_environment().refusal; !why.empty())
+    throw StartupFailure{StartupFailure::Cause::kRefused, std::move(why)};
   // Whatever cannot be had fails here, before the first screen; a terminal
   // taken by then is handed back as the parts unwind.
   try {

@@ -30,6 +30,20 @@ int bg_code(std::uint8_t bg) {
   return 40 + kAnsi[bg & 7];
 }
 
+// The cursor's colour for OSC 12: the text colour of its cell, as the PC's own
+// cursor has it, in the PC's palette.
+constexpr std::array<const char*, 16> kRgb = {
+    "00/00/00", "00/00/aa", "00/aa/00", "00/aa/aa", "aa/00/00", "aa/00/aa", "aa/55/00", "aa/aa/aa",
+    "55/55/55", "55/55/ff", "55/ff/55", "55/ff/ff", "ff/55/55", "ff/55/ff", "ff/ff/55", "ff/ff/ff",
+};
+constexpr const char* kDefaultCursorColour = "\x1b]112\a";
+
+// What a monochrome terminal can show of a cell: the terminal's own colours,
+// reversed on a light background, blinking or not.
+Cell without_colour(const Cell& c) {
+  return Cell{c.ch, 7, static_cast<std::uint8_t>(c.bg != 0 ? 7 : 0), c.blink};
+}
+
 bool is_blank(std::uint8_t ch) {
   return ch == 0x00 || ch == 0x20;
 }
@@ -131,8 +145,8 @@ bool fits(TerminalSize size) {
   return size.rows >= Frame::kRows && size.columns >= Frame::kColumns;
 }
 
-std::vector<std::string> size_message(TerminalSize now) {
-  return {
+std::vector<std::string> size_message(TerminalSize now, bool tmux) {
+  std::vector<std::string> lines = {
       "Das Terminalfenster ist zu klein.",
       "Nötig sind " + counted(Frame::kColumns, "Spalte", "Spalten") + " und " +
           counted(Frame::kRows, "Zeile", "Zeilen") + ",",
@@ -140,34 +154,53 @@ std::vector<std::string> size_message(TerminalSize now) {
           counted(now.rows, "Zeile", "Zeilen") + ".",
       "Bitte vergrößern Sie das Fenster.",
   };
+  if (tmux && now.rows == Frame::kRows - 1)
+    lines.emplace_back("In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
+  return lines;
 }
 
-std::string emergency_restore(int start_shape, bool pop_kitty) {
-  std::string out = "\x1b[0m";
-  if (pop_kitty) out += "\x1b[<u";
-  out += "\x1b[";
-  append_int(out, start_shape == kUnknownShape ? 0 : start_shape);
-  out += " q";
-  out += kShowCursor;
+std::string resize_request(TerminalSize size) {
+  std::string out = "\x1b[8;";
+  append_int(out, size.rows);
+  out += ';';
+  append_int(out, size.columns);
+  out += 't';
   return out;
 }
 
-void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
+std::string emergency_restore(const HandBack& what) {
+  std::string out = "\x1b[0m";
+  if (what.pop_kitty) out += "\x1b[<u";
+  out += "\x1b[";
+  append_int(out, what.start_shape == kUnknownShape ? 0 : what.start_shape);
+  out += " q";
+  out += what.colours;
+  out += kShowCursor;
+  if (what.window) out += resize_request(*what.window);
+  return out;
+}
+
+void Renderer::Writer::set_pen(std::string& out, const Cell& cell, bool with_fg) {
+  const bool colour = traits->colour;
   std::string params;
   if (!pen.known) {
     params = "0";
     if (cell.blink) params += ";5";
-    append_param(params, fg_code(cell.fg));
-    append_param(params, bg_code(cell.bg));
+    if (colour) {
+      append_param(params, fg_code(cell.fg));
+      append_param(params, bg_code(cell.bg));
+    } else if (cell.bg != 0) {
+      append_param(params, 7);
+    }
     pen = Pen{cell.fg, cell.bg, cell.blink, true};
   } else {
-    if (!is_blank(cell.ch)) {
+    if (!is_blank(cell.ch) || with_fg) {
       if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
-      if (cell.fg != pen.fg) append_param(params, fg_code(cell.fg));
+      if (cell.fg != pen.fg && colour) append_param(params, fg_code(cell.fg));
       pen.blink = cell.blink;
       pen.fg = cell.fg;
     }
-    if (cell.bg != pen.bg) append_param(params, bg_code(cell.bg));
+    if (cell.bg != pen.bg) append_param(params, colour ? bg_code(cell.bg) : cell.bg ? 7 : 27);
     pen.bg = cell.bg;
   }
   if (params.empty()) return;
@@ -176,9 +209,9 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell) {
   out += 'm';
 }
 
-void Renderer::Writer::put(std::string& out, const Cell& cell) {
-  set_pen(out, cell);
-  out += cp437::glyph_utf8(cell.ch);
+void Renderer::Writer::put(std::string& out, const Cell& cell, bool with_fg) {
+  set_pen(out, cell, with_fg);
+  out += traits->charset.glyph(cell.ch);
   if (column != 0) ++column;
 }
 
@@ -213,28 +246,65 @@ void Renderer::Writer::move_to(std::string& out, const Frame& frame, int to_row,
   *this = best_writer;
 }
 
-std::string Renderer::render(const Frame& frame, TerminalSize size) {
+Renderer::Renderer(const TerminalTraits& traits) : traits_(traits) {
+  writer_ = fresh_writer();
+}
+
+Renderer::Writer Renderer::fresh_writer() const {
+  Writer w;
+  w.traits = &traits_;
+  return w;
+}
+
+void Renderer::set_back_colour_erase(bool erase) {
+  if (traits_.back_colour_erase && !erase) invalidate();
+  traits_.back_colour_erase = erase;
+}
+
+void Renderer::erase(std::string& out, TerminalSize size) {
+  writer_.set_pen(out, kBlack);
+  // Black is the terminal's own background on a monochrome terminal.
+  if (traits_.back_colour_erase || !traits_.colour) {
+    out += kClear;
+    return;
+  }
+  const std::string blanks(static_cast<std::size_t>(std::max(size.columns, 0)), ' ');
+  for (int row = 1; row <= size.rows; ++row) {
+    append_cup(out, row, 1);
+    out += blanks;
+  }
+  writer_.row = 0;
+  writer_.column = 0;
+}
+
+std::string Renderer::render(const Frame& model, TerminalSize size) {
   if (!fits(size)) return render_message(size);
+
+  Frame mono;
+  if (!traits_.colour) {
+    mono = model;
+    for (Cell& c : mono.cells) c = without_colour(c);
+  }
+  const Frame& frame = traits_.colour ? model : mono;
 
   std::string out;
   if (shown_ != Shown::kFrame) {
     // Unknown contents: everything black, then whatever is not a black blank.
     out += kHideCursor;
     cursor_visible_ = false;
-    writer_ = Writer{};
-    writer_.set_pen(out, kBlack);
-    out += kClear;
+    writer_ = fresh_writer();
+    erase(out, size);
     sent_.cells.fill(kBlack);
     shown_ = Shown::kFrame;
   } else if (echo_at_cursor(frame, out)) {
     return out;
-  } else if (all_black(frame) && !all_black(sent_)) {
+  } else if (all_black(frame) && !all_black(sent_) && traits_.back_colour_erase) {
     // A cleared screen: one erase instead of a blank over every cell shown.
-    writer_.set_pen(out, kBlack);
-    out += kClear;
+    erase(out, size);
     sent_.cells.fill(kBlack);
   }
 
+  const std::size_t before_cells = out.size();
   for (int row = 1; row <= Frame::kRows; ++row) {
     for (int column = 1; column <= Frame::kColumns; ++column) {
       const Cell& cell = cell_at(frame, row, column);
@@ -256,7 +326,28 @@ std::string Renderer::render(const Frame& frame, TerminalSize size) {
     if (cursor_visible_) out += kHideCursor;
     cursor_visible_ = false;
   } else {
+    const Cell& under = cell_at(frame, cursor_row, cursor_column);
+    const bool moved = cursor_row != sent_.cursor_row || cursor_column != sent_.cursor_column;
+    if (out.size() != before_cells || moved) cursor_cell_fg_ = -1;
+    if (!traits_.cursor_colour && traits_.colour && is_blank(under.ch) &&
+        under.fg != cursor_cell_fg_) {
+      // Where the cursor takes its cell's colour instead of one of its own
+      // (mlterm, the Linux console), the blank under it needs its foreground,
+      // which is otherwise never sent.
+      writer_.move_to(out, frame, cursor_row, cursor_column);
+      writer_.put(out, under, true);
+      cursor_cell_fg_ = under.fg;
+    }
     writer_.move_to(out, frame, cursor_row, cursor_column);
+    const int colour = under.fg;
+    const bool by_foreground = traits_.cursor_colour_by_foreground;
+    if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_ &&
+        (!by_foreground || !foreground_found_.empty())) {
+      out += by_foreground ? "\x1b]10;rgb:" : "\x1b]12;rgb:";
+      out += kRgb[static_cast<std::size_t>(colour & 15)];
+      out += '\a';
+      cursor_colour_sent_ = colour;
+    }
     if (shape_sent_ != frame.cursor) {
       // The blinking shapes, as a hardware text cursor blinks.
       out += frame.cursor == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q";
@@ -281,6 +372,14 @@ bool Renderer::echo_at_cursor(const Frame& frame, std::string& out) {
   if (!cursor_visible_ || frame.cursor != sent_.cursor || frame.cursor_row != row ||
       writer_.row != row || writer_.column != from || to <= from || to > Frame::kColumns)
     return false;
+  // The cursor's colour follows the cell under it: where it would change, or
+  // where that cell must carry it (no cursor colour of its own), the full path
+  // sends what is needed.
+  if (traits_.colour) {
+    if (!traits_.cursor_colour) return false;
+    const bool sends_colour = !traits_.cursor_colour_by_foreground || !foreground_found_.empty();
+    if (sends_colour && cell_at(frame, row, to).fg != cursor_colour_sent_) return false;
+  }
   for (int r = 1; r <= Frame::kRows; ++r) {
     for (int c = 1; c <= Frame::kColumns; ++c) {
       const bool in_run = r == row && c >= from && c < to;
@@ -300,10 +399,9 @@ std::string Renderer::render_message(TerminalSize size) {
   if (shown_ == Shown::kMessage && message_size_ == size) return {};
   std::string out = kHideCursor;
   cursor_visible_ = false;
-  writer_ = Writer{};
-  writer_.set_pen(out, kBlack);
-  out += kClear;
-  const std::vector<std::string> lines = size_message(size);
+  writer_ = fresh_writer();
+  erase(out, size);
+  const std::vector<std::string> lines = size_message(size, traits_.tmux);
   const int width = std::max(size.columns, 1);
   std::vector<std::string> rows;
   for (const std::string& line : lines) wrap_into(rows, line, width);
@@ -316,24 +414,61 @@ std::string Renderer::render_message(TerminalSize size) {
   }
   for (int i = 0; i < std::min(static_cast<int>(rows.size()), size.rows); ++i) {
     append_cup(out, i + 1, 1);
-    out += rows[static_cast<std::size_t>(i)];
+    out += traits_.charset.encode(rows[static_cast<std::size_t>(i)]);
   }
   shown_ = Shown::kMessage;
   message_size_ = size;
   return out;
 }
 
-void Renderer::invalidate() {
-  shown_ = Shown::kNothing;
-  // The terminal may have been someone else's meanwhile (a stop): its cursor
-  // shape too.
-  shape_sent_ = CursorShape::kHidden;
+void Renderer::set_colours_found(std::string foreground, std::string cursor) {
+  foreground_found_ = std::move(foreground);
+  cursor_found_ = std::move(cursor);
 }
 
-std::string Renderer::hand_back(int start_shape, bool pop_kitty) const {
+std::string Renderer::colour_restore() const {
+  if (!traits_.cursor_colour || !traits_.colour) return {};
+  if (traits_.cursor_colour_by_foreground) {
+    if (foreground_found_.empty()) return {};
+    return "\x1b]10;" + foreground_found_ + "\x1b\\";
+  }
+  // The colour as answered is exact; OSC 112 where there was no answer.
+  if (!cursor_found_.empty()) return "\x1b]12;" + cursor_found_ + "\x1b\\";
+  std::string out = kDefaultCursorColour;
+  if (!traits_.cursor_palette_index.empty())
+    out += "\x1b]12;" + traits_.cursor_palette_index + "\a";
+  return out;
+}
+
+void Renderer::invalidate() {
+  shown_ = Shown::kNothing;
+  cursor_cell_fg_ = -1;
+  // The terminal may have been someone else's meanwhile (a stop): its cursor
+  // shape and colour too.
+  shape_sent_ = CursorShape::kHidden;
+  cursor_colour_sent_ = -1;
+}
+
+std::string Renderer::hand_back(const HandBack& what) {
   std::string out;
-  if (shown_ == Shown::kFrame) append_cup(out, sent_.cursor_row, sent_.cursor_column);
-  out += emergency_restore(start_shape, pop_kitty);
+  if (shown_ == Shown::kMessage || (shown_ == Shown::kFrame && all_black(sent_))) {
+    // The program's last screen is a cleared one (or the size message): the
+    // terminal gets it back cleared in its own colours, so what follows does
+    // not stand on black.
+    out += "\x1b[0m";
+    out += kClear;
+    append_cup(out, 1, 1);
+  } else if (shown_ == Shown::kFrame) {
+    append_cup(out, sent_.cursor_row, sent_.cursor_column);
+  }
+  HandBack all = what;
+  all.colours = colour_restore();
+  out += emergency_restore(all);
+  invalidate();
+  cursor_visible_ = true;
+  shape_sent_ = CursorShape::kHidden;
+  cursor_colour_sent_ = -1;
+  cursor_cell_fg_ = -1;
   return out;
 }
 

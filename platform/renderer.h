@@ -4,13 +4,18 @@
 // Colours are the palette numbers of the text screen, whose order is not ANSI's.
 // Every cell gets an explicit background, so black is black on a light terminal
 // too. A blank shows only its background: its foreground and blink are not sent.
+// Where erasing does not fill with the current background (GNU screen), black
+// areas are written as blanks. A monochrome terminal gets no colour at all:
+// cells on a light background are shown in reverse video.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "charset.h"
 #include "display.h"
 
 namespace platform {
@@ -25,18 +30,55 @@ struct TerminalSize {
 bool fits(TerminalSize size);
 
 // The German lines shown instead of the screen while the terminal is too small.
-std::vector<std::string> size_message(TerminalSize now);
+// In tmux, one row short: how to get it from the status line.
+std::vector<std::string> size_message(TerminalSize now, bool tmux = false);
+
+// Asks the terminal to make its window this size (xterm's window operation 8).
+std::string resize_request(TerminalSize size);
 
 // DECSCUSR as found at start; kUnknownShape gives the terminal's default (0).
 inline constexpr int kUnknownShape = -1;
 
-// What hands the terminal back after a crash, at any moment: attributes reset,
-// the cursor shape found at start, the cursor visible, the kitty keyboard
-// protocol popped.
-std::string emergency_restore(int start_shape, bool pop_kitty);
+// How the terminal draws, as far as the bytes depend on it.
+struct TerminalTraits {
+  bool colour = true;
+  bool back_colour_erase = true;
+  bool cursor_colour = true;                 // OSC 12 while the cursor shows
+  bool cursor_colour_by_foreground = false;  // OSC 10 instead (mlterm)
+  std::string cursor_palette_index{};        // given back by OSC 12 as well (urxvt)
+  bool tmux = false;
+  Charset charset{};
+};
+
+// What hands the terminal back, at any moment: attributes reset, the cursor
+// shape found at start and its default colour, the cursor visible, the kitty
+// keyboard protocol popped. The crash path sends it as it is.
+struct HandBack {
+  int start_shape = kUnknownShape;
+  bool pop_kitty = false;
+  std::string colours;  // what gives the cursor (or foreground) colour back
+  // The window size to give back (only at the end, and only one we changed).
+  std::optional<TerminalSize> window;
+};
+std::string emergency_restore(const HandBack& what);
 
 class Renderer {
  public:
+  explicit Renderer(const TerminalTraits& traits = {});
+  Renderer(const Renderer&) = delete;  // its writer points at its traits
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The secondary device attributes have told: the next frame is drawn whole
+  // when the screen now needs blanks where it had erases.
+  void set_back_colour_erase(bool erase);
+  const TerminalTraits& traits() const { return traits_; }
+  // The terminal's own colours, as it answered OSC 10 and 12 queries (empty:
+  // no answer). mlterm's foreground is used for the cursor only when it can be
+  // given back this way: its OSC 110 and 112 leave text undrawn.
+  void set_colours_found(std::string foreground, std::string cursor);
+  // The bytes that give the terminal its own cursor colour back.
+  std::string colour_restore() const;
+
   // The bytes that bring the terminal from what it shows to this frame, or to
   // the size message while it is too small. Empty when nothing changed.
   std::string render(const Frame& frame, TerminalSize size);
@@ -45,9 +87,11 @@ class Renderer {
   // draws everything.
   void invalidate();
 
-  // The emergency restore, with the cursor first put where the last frame has
-  // it, so what follows the program starts there.
-  std::string hand_back(int start_shape, bool pop_kitty) const;
+  // The hand-back, with the cursor first put where the last frame has it, so
+  // what follows the program starts there. A cleared screen is cleared again
+  // in the terminal's own colours, cursor at the top left. After it the
+  // terminal's contents count as unknown: a later render draws everything.
+  std::string hand_back(const HandBack& what);
 
  private:
   enum class Shown { kNothing, kFrame, kMessage };
@@ -60,16 +104,23 @@ class Renderer {
     bool known = false;
   };
   struct Writer {
+    const TerminalTraits* traits = nullptr;
     Pen pen;
     int row = 0;     // 0: unknown
     int column = 0;  // 81: after column 80, a wrap pending
-    void set_pen(std::string& out, const Cell& cell);
-    void put(std::string& out, const Cell& cell);
+    // A blank's foreground is sent only when with_fg says so.
+    void set_pen(std::string& out, const Cell& cell, bool with_fg = false);
+    void put(std::string& out, const Cell& cell, bool with_fg = false);
     void move_to(std::string& out, const Frame& frame, int row, int column);
   };
 
   std::string render_message(TerminalSize size);
   bool echo_at_cursor(const Frame& frame, std::string& out);
+  // Every cell of the terminal black, by an erase or by blanks.
+  void erase(std::string& out, TerminalSize size);
+  Writer fresh_writer() const;
+
+  TerminalTraits traits_;
 
   Shown shown_ = Shown::kNothing;
   TerminalSize message_size_{};
@@ -77,6 +128,10 @@ class Renderer {
   Writer writer_{};
   bool cursor_visible_ = true;  // until we hide it
   CursorShape shape_sent_ = CursorShape::kHidden;
+  int cursor_colour_sent_ = -1;  // palette colour set by OSC 12, -1 none
+  std::string foreground_found_;
+  std::string cursor_found_;
+  int cursor_cell_fg_ = -1;  // foreground sent for the blank under the cursor
 };
 
 }  // namespace platform

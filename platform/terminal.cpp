@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "renderer.h"
 #include "signals.h"
 #include "terminal_probe.h"
+#include "terminal_profile.h"
 
 namespace platform {
 namespace {
@@ -23,6 +26,12 @@ namespace {
 // A terminal that answers nothing must not hold up the start noticeably; a
 // real one answers within a few milliseconds, even over a network.
 constexpr std::chrono::milliseconds kProbeTimeout{200};
+
+// How long a window asked to grow has to do so before the size message shows.
+// A terminal that obeys resizes within a few milliseconds; one that does not
+// never will.
+constexpr std::chrono::milliseconds kResizeWait{500};
+constexpr std::chrono::milliseconds kResizeCheck{10};
 
 // The kitty keyboard flags: unambiguous keys, event types, all keys as codes,
 // the typed text.
@@ -111,10 +120,27 @@ std::string read_typed_ahead(int fd, int count, const termios& cooked) {
   return typed;
 }
 
+TerminalTraits traits_of(const TerminalProfile& profile) {
+  TerminalTraits t;
+  t.colour = !profile.monochrome;
+  t.back_colour_erase = profile.back_colour_erase;
+  t.cursor_colour = profile.cursor_colour;
+  t.cursor_colour_by_foreground = profile.cursor_colour_by_foreground;
+  t.cursor_palette_index = profile.cursor_palette_index;
+  t.tmux = profile.tmux;
+  t.charset = Charset::from_locale();
+  return t;
+}
+
 class TtyTerminal final : public Terminal, private Display {
  public:
-  TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead)
-      : fd_(fd), saved_(saved), raw_(raw), typed_ahead_(std::move(typed_ahead)) {}
+  TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
+              TerminalTraits traits)
+      : fd_(fd),
+        saved_(saved),
+        raw_(raw),
+        typed_ahead_(std::move(typed_ahead)),
+        renderer_(std::move(traits)) {}
 
   ~TtyTerminal() override {
     restore();
@@ -125,14 +151,38 @@ class TtyTerminal final : public Terminal, private Display {
   // read when first needed, so the round trip to the terminal overlaps with
   // the rest of the start-up.
   void ask() {
-    questions_pending_ = true;
-    size_ = query_size(fd_);
+    const TerminalSize found = query_size(fd_);
+    size_ = found;
+    if (fits(found)) {
+      questions_pending_ = true;
+      return;
+    }
+    // Too small: the questions go out at once, with the request to become 80x25.
+    {
+      std::lock_guard lock(mutex_);
+      write_all(fd_,
+                "\x1b[?25l" + take_questions() + resize_request({Frame::kRows, Frame::kColumns}));
+    }
+    // Only the resize's SIGWINCH would tell, and that belongs to the input
+    // thread: look at the size itself for a moment.
+    const auto give_up = std::chrono::steady_clock::now() + kResizeWait;
+    while (!fits(size_) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(kResizeCheck);
+      size_ = query_size(fd_);
+    }
+    if (fits(size_)) {
+      size_before_resize_ = found;
+      size_after_resize_ = size_;
+    }
+    // Counted from now, or answers that came during the wait would be taken for keys.
+    answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
   }
 
   int fd() const override {
     settle();
     return fd_;
   }
+  const Charset& charset() const override { return renderer_.traits().charset; }
   bool kitty_keyboard() const override {
     settle();
     return kitty_;
@@ -165,6 +215,8 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     size_ = query_size(fd_);
+    // The user's own size is not ours to take back at the end.
+    if (size_after_resize_ && size_ != *size_after_resize_) size_before_resize_.reset();
     renderer_.invalidate();
     // Before the first frame there is nothing to draw, except the message.
     if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
@@ -178,7 +230,7 @@ class TtyTerminal final : public Terminal, private Display {
       restored_ = true;
       if (!suspended_) {
         signals::arm_emergency_restore(false);
-        hand_back_locked();
+        hand_back_locked(true);
       }
     }
     signals::handed_back();
@@ -190,7 +242,7 @@ class TtyTerminal final : public Terminal, private Display {
     if (restored_ || suspended_) return;
     suspended_ = true;
     signals::arm_emergency_restore(false);
-    hand_back_locked();
+    hand_back_locked(false);
   }
 
   bool resume() override {
@@ -206,9 +258,14 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
  private:
-  // What hands the terminal back, at the end and for a stop.
-  void hand_back_locked() {
-    write_all(fd_, renderer_.hand_back(start_shape_, kitty_));
+  // What hands the terminal back, at the end and for a stop. The window size
+  // found at start comes back only for good.
+  void hand_back_locked(bool for_good) {
+    HandBack what;
+    what.start_shape = start_shape_;
+    what.pop_kitty = kitty_;
+    if (for_good) what.window = size_before_resize_;
+    write_all(fd_, renderer_.hand_back(what));
     // Key releases still unread are in the kitty encoding, which the next
     // program would take for typed text.
     if (kitty_) ::tcflush(fd_, TCIFLUSH);
@@ -247,7 +304,19 @@ class TtyTerminal final : public Terminal, private Display {
       kitty_ = reader.kitty_keyboard();
       early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
-      emergency_ = emergency_restore(start_shape_, kitty_);
+      std::lock_guard lock(mutex_);
+      if (reader.device_type() >= 0) {
+        // The terminal's own word beats what the environment suggested.
+        renderer_.set_back_colour_erase(reader.device_type() != kScreenDeviceType);
+        if (have_frame_ && !restored_ && !suspended_)
+          write_all(fd_, renderer_.render(latest_, size_));
+      }
+      HandBack crash;
+      crash.start_shape = start_shape_;
+      crash.pop_kitty = kitty_;
+      renderer_.set_colours_found(reader.foreground(), reader.cursor_colour());
+      crash.colours = renderer_.colour_restore();
+      emergency_ = emergency_restore(crash);
       signals::install(fd_, &saved_, emergency_.c_str());
     });
   }
@@ -268,7 +337,10 @@ class TtyTerminal final : public Terminal, private Display {
 
   mutable std::mutex mutex_;
   TerminalSize size_{};
-  Renderer renderer_;
+  // Set when the window grew at our request: what to give back at the end.
+  std::optional<TerminalSize> size_before_resize_;
+  std::optional<TerminalSize> size_after_resize_;
+  mutable Renderer renderer_;  // settle() may find it must draw differently
   Frame latest_{};
   bool have_frame_ = false;
   bool restored_ = false;
@@ -287,6 +359,9 @@ std::unique_ptr<Terminal> Terminal::open() {
     ::close(fd);
     return nullptr;
   }
+  // Read before raw mode: the locale's tables take stack and memory, and a
+  // failure there must not leave a raw terminal behind.
+  TerminalTraits traits = traits_of(profile_from_process_environment());
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -303,9 +378,10 @@ std::unique_ptr<Terminal> Terminal::open() {
     ::close(fd);
     return nullptr;
   }
-  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved));
+  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved),
+                                                std::move(traits));
   // Until the shape is known, a crash restores at least the modes.
-  if (!signals::install(fd, &saved, emergency_restore(kUnknownShape, false).c_str()))
+  if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
     throw std::system_error(errno, std::generic_category(), "signal pipe");
   terminal->ask();
   return terminal;

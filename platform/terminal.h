@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "charset.h"
 #include "display.h"
 
 namespace platform {
@@ -16,9 +17,11 @@ class Terminal {
 
   // Standard output if it is a terminal, otherwise /dev/tty. Saves the modes and
   // sets raw mode (no ISIG, IXON, ICRNL, echo or canonical input), asks for the
-  // cursor shape (DECRQSS) and for the kitty keyboard protocol, pushes that
-  // protocol where it is offered, hides the cursor. Keys typed before the
-  // switch to raw mode stay input, a line end that the cooked terminal made
+  // cursor shape (DECRQSS), the kitty keyboard protocol and the terminal's type
+  // (DA2), pushes that protocol where it is offered, hides the cursor. A window
+  // smaller than the screen is asked once to become 80x25. TERM, NO_COLOR and
+  // the locale's character set decide how cells are drawn. Keys typed before
+  // the switch to raw mode stay input, a line end that the cooked terminal made
   // of Enter (LF for CR) as Enter. nullptr when there is no terminal or it
   // cannot be put in raw mode; std::system_error when the descriptors for the
   // signal handling cannot be had.
@@ -26,6 +29,8 @@ class Terminal {
 
   virtual int fd() const = 0;
   virtual bool kitty_keyboard() const = 0;
+  // The character set typed bytes come in.
+  virtual const Charset& charset() const = 0;
   // Bytes that arrived during the probes and are not answers: typed keys.
   virtual std::string take_early_input() = 0;
 
@@ -35,8 +40,10 @@ class Terminal {
   // message with the size needed and the size now while it is too small.
   virtual void resized() = 0;
 
-  // Hands the terminal back for good: attributes reset, cursor shape found at
-  // start, cursor visible, keyboard protocol popped, modes as found. After this
+  // Hands the terminal back for good: attributes reset (a cleared last screen
+  // cleared again in the terminal's own colours), cursor shape and colour found
+  // at start, cursor visible, keyboard protocol popped, the window size found at
+  // start if we changed it and the user did not, modes as found. After this
   // the display draws nothing more. Idempotent and thread-safe.
   virtual void restore() = 0;
 

@@ -42,18 +42,48 @@ ProbeReader::Match ProbeReader::match(std::string_view s, std::size_t& length) {
     }
     return Match::kAnswer;
   }
+  if (s[1] == ']') {
+    // OSC 10 ; colour ST (or BEL), OSC 12 likewise.
+    static constexpr std::string_view kIntro[] = {"\x1b]10;", "\x1b]12;"};
+    const std::size_t n = std::min<std::size_t>(5, s.size());
+    const bool prefix =
+        s.substr(0, n) == kIntro[0].substr(0, n) || s.substr(0, n) == kIntro[1].substr(0, n);
+    if (!prefix) return Match::kNone;
+    const std::size_t bel = s.find('\a', 2);
+    const std::size_t st = s.find("\x1b\\", 2);
+    const std::size_t end = std::min(bel, st);
+    if (end == std::string_view::npos) {
+      return s.size() > kLongestAnswer ? Match::kNone : Match::kPartial;
+    }
+    if (end < 5) return Match::kNone;
+    length = end + (end == bel ? 1 : 2);
+    std::string colour(s.substr(5, end - 5));
+    // Only a colour goes back to the terminal, never arbitrary bytes.
+    for (char c : colour)
+      if (!(is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' ||
+            c == '/' || c == '#'))
+        return Match::kAnswer;
+    (s[3] == '0' ? foreground_ : cursor_colour_) = std::move(colour);
+    return Match::kAnswer;
+  }
   if (s[1] == '[') {
-    // CSI ? params u (kitty flags) or CSI ? params c (DA1).
+    // CSI ? params u (kitty flags), CSI ? params c (DA1), CSI > params c (DA2).
     if (s.size() < 3) return Match::kPartial;
-    if (s[2] != '?') return Match::kNone;
+    if (s[2] != '?' && s[2] != '>') return Match::kNone;
+    const bool secondary = s[2] == '>';
     for (std::size_t i = 3; i < s.size(); ++i) {
       const char c = s[i];
       if (is_digit(c) || c == ';' || c == ':') {
         if (i >= kLongestAnswer) return Match::kNone;
         continue;
       }
-      if (c == 'u') {
+      if (c == 'u' && !secondary) {
         kitty_ = true;
+      } else if (c == 'c' && secondary) {
+        int type = 0;
+        for (std::size_t k = 3; k < i && is_digit(s[k]) && type < 100000; ++k)
+          type = type * 10 + (s[k] - '0');
+        device_type_ = type;
       } else if (c == 'c') {
         done_ = true;
       } else {

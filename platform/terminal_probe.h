@@ -1,6 +1,6 @@
 // The answers to the start-up questions (the cursor shape by DECRQSS, the kitty
-// keyboard flags, DA1 as the sentinel), picked out of what the terminal sends.
-// Everything that is not an answer was typed and stays input. Pure.
+// keyboard flags, the secondary device attributes, DA1 as the sentinel), picked out of what the
+// terminal sends. Everything that is not an answer was typed and stays input. Pure.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,9 @@ namespace platform {
 inline constexpr std::string_view kProbeQuestions =
     "\x1bP$q q\x1b\\"  // DECRQSS: the cursor shape
     "\x1b[?u"          // the kitty keyboard flags
+    "\x1b[>c"          // DA2: the terminal's type (GNU screen is 83)
+    "\x1b]10;?\x1b\\"  // the default foreground colour
+    "\x1b]12;?\x1b\\"  // the cursor colour
     "\x1b[c";          // DA1, which every terminal answers: the sentinel
 
 class ProbeReader {
@@ -28,6 +31,11 @@ class ProbeReader {
 
   int cursor_shape() const { return cursor_shape_; }  // DECSCUSR, or kUnknownShape
   bool kitty_keyboard() const { return kitty_; }
+  // The first field of the DA2 answer, or -1 when none came.
+  int device_type() const { return device_type_; }
+  // The colours answered to OSC 10 and 12 ("rgb:0000/0000/0000"), or empty.
+  const std::string& foreground() const { return foreground_; }
+  const std::string& cursor_colour() const { return cursor_colour_; }
   std::string take_input() { return std::move(input_); }
 
  private:
@@ -39,6 +47,9 @@ class ProbeReader {
   std::string input_;
   int cursor_shape_ = kUnknownShape;
   bool kitty_ = false;
+  int device_type_ = -1;
+  std::string foreground_;
+  std::string cursor_colour_;
   bool done_ = false;
 };
 

@@ -20,8 +20,12 @@ constexpr int kBackgroundCheckMs = 250;
 }  // namespace
 
 struct TtyInput::Impl {
-  Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks)
-      : decoder(to_cp437), sink(key_sink), callbacks(std::move(input_callbacks)) {
+  Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks,
+       const Charset* input_charset)
+      : charset(input_charset),
+        decoder(to_cp437),
+        sink(key_sink),
+        callbacks(std::move(input_callbacks)) {
     if (::pipe2(stop, O_CLOEXEC) != 0) {
       throw std::system_error(errno, std::generic_category(), "stop pipe of the input thread");
     }
@@ -44,8 +48,12 @@ struct TtyInput::Impl {
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
+  // Typed bytes of an 8-bit set become UTF-8 before the decoder sees them.
+  std::vector<Decoded> feed(std::string_view bytes);
 
   int fd = -1;  // set before the thread starts
+  const Charset* const charset;
+  std::string transcoded;
   std::string early;
   // The decoder and every read of the terminal. Held while keys are delivered,
   // so that discard_pending() cannot pass keys still on their way.
@@ -59,6 +67,13 @@ struct TtyInput::Impl {
   bool ours = true;         // input thread only: the terminal is ours to read
   std::thread thread;
 };
+
+std::vector<Decoded> TtyInput::Impl::feed(std::string_view bytes) {
+  if (!charset || charset->is_utf8()) return decoder.feed(bytes, KeyDecoder::Clock::now());
+  transcoded.clear();
+  charset->decode_input(bytes, transcoded);
+  return decoder.feed(transcoded, KeyDecoder::Clock::now());
+}
 
 void TtyInput::Impl::deliver(const std::vector<Decoded>& events) {
   bool refused = false;
@@ -103,7 +118,7 @@ void TtyInput::Impl::run() {
 void TtyInput::Impl::run_loop() {
   if (!early.empty()) {
     std::lock_guard lock(mutex);
-    deliver(decoder.feed(early, KeyDecoder::Clock::now()));
+    deliver(feed(early));
     early.clear();
   }
   for (;;) {
@@ -141,7 +156,7 @@ void TtyInput::Impl::read_terminal() {
     char buffer[4096];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      deliver(decoder.feed({buffer, static_cast<std::size_t>(n)}, KeyDecoder::Clock::now()));
+      deliver(feed({buffer, static_cast<std::size_t>(n)}));
       return;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -173,8 +188,9 @@ void TtyInput::Impl::take_signals() {
   }
 }
 
-TtyInput::TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks)
-    : impl_(std::make_unique<Impl>(to_cp437, sink, std::move(callbacks))) {}
+TtyInput::TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks,
+                   const Charset* charset)
+    : impl_(std::make_unique<Impl>(to_cp437, sink, std::move(callbacks), charset)) {}
 
 TtyInput::~TtyInput() = default;
 

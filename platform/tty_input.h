@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "charset.h"
 #include "key_decoder.h"
 #include "key_input.h"
 
@@ -29,9 +30,11 @@ struct InputCallbacks {
 class TtyInput {
  public:
   // to_cp437: the console's CP437 table for typed non-ASCII characters. The
-  // decoder reads the legacy and the kitty forms alike. Throws
-  // std::system_error when the thread's stop pipe cannot be made.
-  TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks);
+  // decoder reads the legacy and the kitty forms alike. charset: the set the
+  // terminal types in; null for UTF-8. Throws std::system_error when the
+  // thread's stop pipe cannot be made.
+  TtyInput(CharMapper to_cp437, KeySink& sink, InputCallbacks callbacks,
+           const Charset* charset = nullptr);
   ~TtyInput();  // stops and joins the thread
   // Starts the thread on the terminal; early_input: bytes already read from
   // it, decoded first. kitty_keyboard only settles CSI P: F1 in that protocol,

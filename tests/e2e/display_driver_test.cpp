@@ -209,7 +209,7 @@ TEST_F(DisplayDriver, HandsBackTheCursorShapeFoundAtStartAndTheModes) {
   EXPECT_FALSE(c.blinking);
   EXPECT_TRUE(t.pen_is_default());
   // Handed back once, at the screen's cursor; nothing drawn after that.
-  const std::string hand_back = "\x1b[18;31H\x1b[0m\x1b[4 q\x1b[?25h";
+  const std::string hand_back = "\x1b[18;31H\x1b[0m\x1b[4 q\x1b]112\a\x1b[?25h";
   const std::string out = t.output();
   ASSERT_GE(out.size(), hand_back.size());
   EXPECT_EQ(out.substr(out.size() - hand_back.size()), hand_back);
@@ -232,7 +232,11 @@ TEST_F(DisplayDriver, NoKittyKeyboardWhereTheTerminalDoesNotAnswer) {
   VtermPty& t = start_driver();
   ASSERT_TRUE(wait_for_frame()) << t.dump();
   EXPECT_EQ(t.text(11, 1, 5), "     ");
-  EXPECT_EQ(t.output().find("\x1b[>"), std::string::npos);
+  // The only sequence with ">" is the question for the terminal's type, no push.
+  const std::string out = t.output();
+  for (std::size_t at = out.find("\x1b[>"); at != std::string::npos;
+       at = out.find("\x1b[>", at + 1))
+    EXPECT_EQ(out.substr(at, 4), "\x1b[>c") << at;
 }
 
 TEST_F(DisplayDriver, OutsideSignalsAndACrashHandTheTerminalBack) {

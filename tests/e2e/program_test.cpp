@@ -67,6 +67,9 @@ TEST_F(ProgramTest, OneCalculationAndTheNormalEnd) {
   t.type("x");
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
   EXPECT_TRUE(blank_screen(t)) << t.dump();
+  // Cleared in the terminal's own colours: a light theme gets its screen back.
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(t.cell(r, c).bg, -1) << r << "," << c;
   EXPECT_EQ(t.cursor().row, 1);
   EXPECT_EQ(t.cursor().column, 1);
   EXPECT_TRUE(t.cursor().visible);

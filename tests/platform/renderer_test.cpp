@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cp437_glyphs.h"
 
@@ -183,7 +186,7 @@ TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
   EXPECT_EQ(r.render(frame, kFull), kClearBlack);  // hidden: not even moved
 
   frame.cursor = CursorShape::kUnderline;
-  EXPECT_EQ(r.render(frame, kFull), "\x1b[18;30H\x1b[3 q\x1b[?25h");
+  EXPECT_EQ(r.render(frame, kFull), "\x1b[18;30H\x1b]12;rgb:aa/aa/aa\a\x1b[3 q\x1b[?25h");
   frame.cursor = CursorShape::kBlock;
   EXPECT_EQ(r.render(frame, kFull), "\x1b[1 q");
 
@@ -278,17 +281,378 @@ TEST(Renderer, NoCellCanSendAControl) {
   EXPECT_NE(s.text.find("←"), std::string::npos);
 }
 
+HandBack with_shape(int shape) {
+  HandBack h;
+  h.start_shape = shape;
+  return h;
+}
+
 TEST(Renderer, HandBackPutsTheCursorAtTheScreensCursorAndShowsIt) {
-  EXPECT_EQ(emergency_restore(kUnknownShape, false), "\x1b[0m\x1b[0 q\x1b[?25h");
-  EXPECT_EQ(emergency_restore(4, true), "\x1b[0m\x1b[<u\x1b[4 q\x1b[?25h");
+  EXPECT_EQ(emergency_restore(HandBack{}), "\x1b[0m\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(emergency_restore(HandBack{4, true, "\x1b]112\a", std::nullopt}),
+            "\x1b[0m\x1b[<u\x1b[4 q\x1b]112\a\x1b[?25h");
 
   Renderer r;
-  EXPECT_EQ(r.hand_back(2, false), "\x1b[0m\x1b[2 q\x1b[?25h");
+  EXPECT_EQ(r.hand_back(with_shape(2)), "\x1b[0m\x1b[2 q\x1b]112\a\x1b[?25h");
   Frame frame;
+  put_text(frame, 3, 1, "Unterbrochen", 10);
   frame.cursor_row = 24;
   frame.cursor_column = 1;
   r.render(frame, kFull);
-  EXPECT_EQ(r.hand_back(2, false), "\x1b[24H\x1b[0m\x1b[2 q\x1b[?25h");
+  EXPECT_EQ(r.hand_back(with_shape(2)), "\x1b[24H\x1b[0m\x1b[2 q\x1b]112\a\x1b[?25h");
+  // Taken again (after a stop): everything is drawn anew.
+  Renderer fresh;
+  EXPECT_EQ(r.render(frame, kFull), fresh.render(frame, kFull));
+
+  // The window size given back comes last.
+  EXPECT_EQ(r.hand_back(HandBack{0, false, "", TerminalSize{24, 80}}),
+            "\x1b[24H\x1b[0m\x1b[0 q\x1b]112\a\x1b[?25h\x1b[8;24;80t");
+}
+
+TEST(Renderer, AClearedLastScreenIsClearedAgainInTheTerminalsOwnColours) {
+  Renderer r;
+  Frame frame;
+  put_text(frame, 12, 21, "Viel Spa\xE1", 15);
+  r.render(frame, kFull);
+  const Frame cleared;  // light grey on black, as the farewell leaves it
+  r.render(cleared, kFull);
+  EXPECT_EQ(r.hand_back(HandBack{}), "\x1b[0m\x1b[2J\x1b[H\x1b[0m\x1b[0 q\x1b]112\a\x1b[?25h");
+
+  // Ended while the size message stood: that goes too.
+  Renderer small;
+  small.render(frame, {24, 80});
+  EXPECT_EQ(small.hand_back(HandBack{}).substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");
+}
+
+// --- What the bytes look like on a terminal ---------------------------------
+//
+// A small terminal model: cursor moves, SGR, erase, UTF-8 or single-byte text.
+// It can erase with the current background (back-colour erase) or with the
+// terminal's own, as GNU screen does. Colours are ANSI numbers, -1 default.
+struct ModelCell {
+  std::string text = " ";
+  int fg = -1;
+  int bg = -1;
+  bool blink = false;
+  bool reverse = false;
+};
+
+class ModelTerminal {
+ public:
+  ModelTerminal(TerminalSize size, bool back_colour_erase)
+      : size_(size),
+        bce_(back_colour_erase),
+        cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
+
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t j = i + 2;
+        while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7E)) ++j;
+        csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
+        i = j + 1;
+      } else if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+        const std::size_t end = bytes.find('\a', i);
+        osc.emplace_back(bytes.substr(i + 2, end - i - 2));
+        i = end + 1;
+      } else if (b == '\r') {
+        column_ = 1;
+        ++i;
+      } else if (b == '\b') {
+        column_ = std::max(std::min(column_, size_.columns) - 1, 1);
+        ++i;
+      } else if (b == '\n') {
+        row_ = std::min(row_ + 1, size_.rows);
+        ++i;
+      } else {
+        std::size_t n = 1;
+        if (utf8_ && b >= 0xC0) n = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        put(bytes.substr(i, n));
+        i += n;
+      }
+    }
+  }
+
+  const ModelCell& at(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * size_.columns + (column - 1))];
+  }
+  std::string text(int row, int column, int length) const {
+    std::string out;
+    for (int c = column; c < column + length; ++c) out += at(row, c).text;
+    return out;
+  }
+  void single_byte() { utf8_ = false; }
+
+  std::vector<std::string> osc;
+  std::vector<int> sgr_seen;
+
+ private:
+  ModelCell& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * size_.columns + (column - 1))];
+  }
+  void put(std::string_view glyph) {
+    if (column_ > size_.columns) {
+      column_ = 1;
+      row_ = std::min(row_ + 1, size_.rows);
+    }
+    cell(row_, column_) = ModelCell{std::string(glyph), pen_.fg, pen_.bg, pen_.blink, pen_.reverse};
+    ++column_;
+  }
+  void csi(std::string_view params, char final_byte) {
+    std::vector<int> p;
+    int v = -1;
+    for (char c : params) {
+      if (c >= '0' && c <= '9') {
+        v = (v < 0 ? 0 : v * 10) + (c - '0');
+      } else if (c == ';') {
+        p.push_back(v);
+        v = -1;
+      }
+    }
+    p.push_back(v);
+    if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes, shapes
+    if (final_byte == 'H') {
+      row_ = std::max(p[0], 1);
+      column_ = p.size() > 1 ? std::max(p[1], 1) : 1;
+    } else if (final_byte == 'J') {
+      ModelCell blank;
+      if (bce_) blank.bg = pen_.bg;
+      std::fill(cells_.begin(), cells_.end(), blank);
+    } else if (final_byte == 'm') {
+      for (int code : p) {
+        code = std::max(code, 0);
+        sgr_seen.push_back(code);
+        if (code == 0) pen_ = ModelCell{};
+        if (code == 5) pen_.blink = true;
+        if (code == 25) pen_.blink = false;
+        if (code == 7) pen_.reverse = true;
+        if (code == 27) pen_.reverse = false;
+        if (code >= 30 && code <= 37) pen_.fg = code - 30;
+        if (code >= 90 && code <= 97) pen_.fg = code - 90 + 8;
+        if (code >= 40 && code <= 47) pen_.bg = code - 40;
+      }
+    }
+  }
+
+  TerminalSize size_;
+  bool bce_;
+  bool utf8_ = true;
+  std::vector<ModelCell> cells_;
+  ModelCell pen_;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+// The title's first rows and the closing question, enough to see every kind of cell.
+Frame sample_frame() {
+  Frame f;
+  for (Cell& c : f.cells) c = Cell{' ', 10, 0, false};
+  put_text(f, 1, 1, std::string(80, '#'), 9);
+  put_text(f, 2, 1, " DIE DROLM-ANTENNE", 12);
+  put_text(f, 10, 21, "\xC9\xCD\xCD\xBB \xED\xC4\xEC 50 \xEA \xDB", 15);
+  put_text(f, 25, 26, " Noch eine Berechnung (J/N) ? ", 0, 7, true);
+  return f;
+}
+
+int black_cells_missing(const ModelTerminal& t, TerminalSize size) {
+  int missing = 0;
+  for (int row = 1; row <= size.rows; ++row)
+    for (int column = 1; column <= size.columns; ++column) {
+      const int bg = t.at(row, column).bg;
+      const bool bar = row == 25 && column >= 26 && column < 56;
+      if (bg != (bar ? 7 : 0)) ++missing;
+    }
+  return missing;
+}
+
+TEST(Renderer, WithoutBackColourEraseEveryCellIsBlackAsWithIt) {
+  for (TerminalSize size : {kFull, TerminalSize{30, 100}}) {
+    ModelTerminal with(size, true);
+    Renderer erasing;
+    with.feed(erasing.render(sample_frame(), size));
+    EXPECT_EQ(black_cells_missing(with, size), 0) << "a terminal that erases in colour";
+
+    // The same bytes on GNU screen: only the cells written are black.
+    ModelTerminal screen(size, false);
+    Renderer erasing_again;
+    screen.feed(erasing_again.render(sample_frame(), size));
+    EXPECT_GT(black_cells_missing(screen, size), 1000) << "the fault this form mends";
+
+    ModelTerminal screen2(size, false);
+    Renderer blanks(TerminalTraits{.back_colour_erase = false});
+    Frame frame = sample_frame();
+    screen2.feed(blanks.render(frame, size));
+    EXPECT_EQ(black_cells_missing(screen2, size), 0) << size.rows << "x" << size.columns;
+    EXPECT_EQ(screen2.text(2, 1, 18), " DIE DROLM-ANTENNE");
+
+    // A cleared screen, then a resize: still black everywhere.
+    const Frame cleared;
+    frame = cleared;
+    put_text(frame, 25, 26, " Noch eine Berechnung (J/N) ? ", 0, 7, true);
+    screen2.feed(blanks.render(cleared, size));
+    screen2.feed(blanks.render(frame, size));
+    EXPECT_EQ(black_cells_missing(screen2, size), 0) << "after a clear";
+    EXPECT_EQ(screen2.text(2, 1, 18), std::string(18, ' '));
+    blanks.invalidate();
+    screen2.feed(blanks.render(frame, size));
+    EXPECT_EQ(black_cells_missing(screen2, size), 0) << "after a redraw";
+  }
+}
+
+TEST(Renderer, WithoutBackColourEraseTheSizeMessageStandsOnBlack) {
+  const TerminalSize small{24, 80};
+  ModelTerminal screen(small, false);
+  Renderer r(TerminalTraits{.back_colour_erase = false});
+  screen.feed(r.render(sample_frame(), small));
+  EXPECT_EQ(screen.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
+  for (int row = 1; row <= small.rows; ++row)
+    for (int column = 1; column <= small.columns; ++column)
+      ASSERT_EQ(screen.at(row, column).bg, 0) << row << "," << column;
+}
+
+TEST(Renderer, TheDeviceAttributesCanTakeBackColourEraseAwayLater) {
+  Renderer r;
+  const Frame frame = sample_frame();
+  r.render(frame, kFull);
+  r.set_back_colour_erase(false);
+  ModelTerminal screen(kFull, false);
+  screen.feed(r.render(frame, kFull));  // drawn whole again, with blanks
+  EXPECT_EQ(black_cells_missing(screen, kFull), 0);
+}
+
+TEST(Renderer, MonochromeKeepsTheLayoutReversesTheBarAndKeepsBlink) {
+  const Frame frame = sample_frame();
+  ModelTerminal colour(kFull, true);
+  Renderer coloured;
+  colour.feed(coloured.render(frame, kFull));
+
+  ModelTerminal mono(kFull, true);
+  Renderer r(TerminalTraits{.colour = false, .back_colour_erase = false});
+  mono.feed(r.render(frame, kFull));
+  for (int code : mono.sgr_seen)
+    EXPECT_TRUE(code == 0 || code == 5 || code == 25 || code == 7 || code == 27) << "SGR " << code;
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(mono.text(row, 1, 80), colour.text(row, 1, 80)) << "row " << row;
+    for (int column = 1; column <= 80; ++column) {
+      const ModelCell& c = mono.at(row, column);
+      const bool bar = row == 25 && column >= 26 && column < 56;
+      EXPECT_EQ(c.fg, -1);
+      EXPECT_EQ(c.bg, -1);
+      EXPECT_EQ(c.reverse, bar) << row << "," << column;
+      if (c.text != " ") {
+        EXPECT_EQ(c.blink, bar) << row << "," << column;
+      }
+    }
+  }
+  // The cursor keeps the terminal's colour: it shows on the terminal's own background.
+  Frame prompt = frame;
+  prompt.cursor = CursorShape::kUnderline;
+  prompt.cursor_row = 18;
+  prompt.cursor_column = 60;
+  mono.feed(r.render(prompt, kFull));
+  EXPECT_TRUE(mono.osc.empty());
+  EXPECT_EQ(r.hand_back(HandBack{}).find("\x1b]"), std::string::npos);
+}
+
+TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
+  Renderer r;
+  Frame frame = sample_frame();
+  frame.cursor = CursorShape::kUnderline;
+  frame.cursor_row = 18;
+  frame.cursor_column = 60;  // a light green blank
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
+  EXPECT_EQ(t.osc, (std::vector<std::string>{"12;rgb:55/ff/55"}));
+  at(frame, 18, 60) = Cell{'1', 10, 0, false};
+  frame.cursor_column = 61;
+  t.feed(r.render(frame, kFull));
+  EXPECT_EQ(t.osc.size(), 1u) << "same colour: not sent again";
+  at(frame, 18, 62) = Cell{' ', 15, 0, false};
+  frame.cursor_column = 62;
+  t.feed(r.render(frame, kFull));
+  EXPECT_EQ(t.osc.back(), "12;rgb:ff/ff/ff");
+
+  // The colour the terminal answered is given back exactly.
+  Renderer answered;
+  answered.set_colours_found("rgb:0000/0000/0000", "rgb:1234/5678/9abc");
+  EXPECT_EQ(answered.hand_back({}), "\x1b[0m\x1b[0 q\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?25h");
+
+  // urxvt: no answer, no OSC 112, but its cursor is a palette colour.
+  Renderer urxvt(TerminalTraits{.cursor_palette_index = "0"});
+  EXPECT_EQ(urxvt.colour_restore(), "\x1b]112\a\x1b]12;0\a");
+
+  // mlterm: its default foreground, and only where it told what that is.
+  Renderer mlterm(TerminalTraits{.cursor_colour_by_foreground = true});
+  ModelTerminal m(kFull, true);
+  m.feed(mlterm.render(frame, kFull));
+  EXPECT_TRUE(m.osc.empty());
+  EXPECT_EQ(mlterm.hand_back({}).find("\x1b]"), std::string::npos) << "no OSC 110: it blanks text";
+  mlterm.set_colours_found("rgb:0000/0000/0000", "");
+  m.feed(mlterm.render(frame, kFull));
+  EXPECT_EQ(m.osc, (std::vector<std::string>{"10;rgb:ff/ff/ff"}));
+  EXPECT_EQ(mlterm.hand_back({}),
+            "\x1b[18;62H\x1b[0m\x1b[0 q\x1b]10;rgb:0000/0000/0000\x1b\\\x1b[?25h");
+
+  Renderer linux_console(TerminalTraits{.cursor_colour = false});
+  const std::string bytes = linux_console.render(frame, kFull) + linux_console.hand_back({});
+  EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+}
+
+TEST(Renderer, WithoutACursorColourTheBlankUnderTheCursorGetsItsForeground) {
+  // mlterm and the Linux console draw the cursor in the colour of its cell.
+  Renderer r(TerminalTraits{.cursor_colour = false});
+  Frame frame = sample_frame();  // light green blanks
+  frame.cursor = CursorShape::kUnderline;
+  frame.cursor_row = 18;
+  frame.cursor_column = 60;
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
+  EXPECT_EQ(t.at(18, 60).fg, 10) << "light green, ANSI 10";
+  // Typed: the new blank under the cursor gets its colour too.
+  at(frame, 18, 60) = Cell{'1', 14, 0, false};
+  at(frame, 18, 61).fg = 12;
+  frame.cursor_column = 61;
+  const std::string typed = r.render(frame, kFull);
+  EXPECT_EQ(typed, "\x1b[?25l\x1b[93m1\x1b[91m \x1b[18;61H\x1b[?25h");
+  t.feed(typed);
+  EXPECT_EQ(t.at(18, 60).text, "1");
+  EXPECT_EQ(t.at(18, 61).fg, 9) << "light red, ANSI 9";
+  EXPECT_EQ(r.render(frame, kFull), "") << "told once";
+}
+
+TEST(Renderer, ALatin1TerminalGetsItsOwnBytesAndStandInsButNoC1Control) {
+  Renderer r(TerminalTraits{.charset = Charset("ISO-8859-1")});
+  Frame frame = sample_frame();
+  put_text(frame, 3, 1, "F\x9AR Spa\xE1 \x84\x94\x81", 7);
+  const std::string bytes = r.render(frame, kFull);
+  for (char b : bytes)
+    EXPECT_FALSE(static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) < 0xA0)
+        << "byte " << int(static_cast<unsigned char>(b));
+  ModelTerminal t(kFull, true);
+  t.single_byte();
+  t.feed(bytes);
+  EXPECT_EQ(t.text(3, 1, 12), "F\xDCR Spa\xDF \xE4\xF6\xFC");
+  EXPECT_EQ(t.text(10, 21, 15), "+==+ o-8 50 O #");
+
+  // The size message too.
+  const std::string message = r.render(frame, {24, 80});
+  EXPECT_NE(message.find("N\xF6tig sind 80 Spalten"), std::string::npos);
+  EXPECT_NE(message.find("vergr\xF6\xDF"
+                         "ern"),
+            std::string::npos);
+}
+
+TEST(Renderer, InTmuxTheSizeMessageTellsHowToGetTheStatusLinesRow) {
+  EXPECT_EQ(size_message({24, 80}, true).back(),
+            "In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
+  EXPECT_EQ(size_message({24, 80}, true).size(), 5u);
+  EXPECT_EQ(size_message({20, 80}, true).size(), 4u) << "a whole row more would not do";
+  EXPECT_EQ(size_message({24, 80}, false).size(), 4u);
+}
+
+TEST(Renderer, ResizeRequestIsTheWindowOperation) {
+  EXPECT_EQ(resize_request({25, 80}), "\x1b[8;25;80t");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal_profile.h"
+
 namespace platform {
 namespace {
 
@@ -72,6 +74,54 @@ TEST(ProbeReader, PicksAnswersAndKeepsTypedBytes) {
     EXPECT_EQ(bytes.cursor_shape(), c.shape) << c.name << " (byte by byte)";
     EXPECT_EQ(bytes.kitty_keyboard(), c.kitty) << c.name << " (byte by byte)";
     EXPECT_EQ(bytes.take_input(), c.input) << c.name << " (byte by byte)";
+  }
+}
+
+TEST(ProbeReader, KeepsTheColoursTheTerminalAnswered) {
+  struct ColourCase {
+    std::string bytes;
+    std::string foreground, cursor, input;
+  } cases[] = {
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\\x1b]12;rgb:ffff/0000/0000\a\x1b[?1;2c",
+       "rgb:0000/0000/0000", "rgb:ffff/0000/0000", ""},
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\\x1b[?63;1c", "rgb:0000/0000/0000", "", ""},  // mlterm
+      {"\x1b[?1;2c", "", "", ""},                    // urxvt: no answer
+      {"\x1b]12;\x1b[31m\a\x1b[?1;2c", "", "", ""},  // not a colour: never sent back
+      {"\x1b]x", "", "", "\x1b]x"},                  // Alt+] then x
+  };
+  for (const ColourCase& c : cases) {
+    ProbeReader bytes;
+    for (char b : c.bytes) bytes.feed(std::string(1, b));
+    bytes.finish();
+    EXPECT_EQ(bytes.foreground(), c.foreground) << c.bytes;
+    EXPECT_EQ(bytes.cursor_colour(), c.cursor) << c.bytes;
+    EXPECT_EQ(bytes.take_input(), c.input) << c.bytes;
+  }
+}
+
+TEST(ProbeReader, TellsTheTerminalsTypeFromItsSecondaryAttributes) {
+  struct TypeCase {
+    std::string bytes;
+    int type;
+    std::string input;
+  } cases[] = {
+      {"\x1bP1$r2 q\x1b\\\x1b[>83;40800;0c\x1b[?1;2c", kScreenDeviceType, ""},  // GNU screen
+      {"\x1b[>84;0;0c\x1b[?1;2c", 84, ""},                                      // tmux
+      {"\x1b[>0;100;0c\x1b[?1;2c", 0, ""},
+      {"\x1b[>c\x1b[?6c", 0, ""},
+      {"\x1b[?1;2c", -1, ""},  // no answer to it
+      {"x\x1b[>41;", -1, "x\x1b[>41;"},
+  };
+  for (const TypeCase& c : cases) {
+    ProbeReader whole;
+    whole.feed(c.bytes);
+    whole.finish();
+    EXPECT_EQ(whole.device_type(), c.type) << c.bytes;
+    EXPECT_EQ(whole.take_input(), c.input) << c.bytes;
+    ProbeReader bytes;
+    for (char b : c.bytes) bytes.feed(std::string(1, b));
+    bytes.finish();
+    EXPECT_EQ(bytes.device_type(), c.type) << c.bytes << " (byte by byte)";
   }
 }
 

@@ -37,6 +37,7 @@ struct VtCell {
   int bg = -1;       // palette 0-15, -1 default, -2 not a palette colour
   bool blink = false;
   bool bold = false;
+  bool reverse = false;
 };
 
 enum class VtCursorShape { kBlock, kUnderline, kBar };
@@ -67,6 +68,12 @@ class VtermPty {
   // Before spawn: answer the kitty keyboard query and keep its flag stack, as a
   // terminal with that protocol does.
   void emulate_kitty_keyboard() { kitty_emulated_ = true; }
+  // Before spawn: resize on the window operation CSI 8 ; rows ; columns t, as
+  // xterm does.
+  void obey_window_operations() { window_ops_ = true; }
+  // Before spawn: take the child's bytes as ISO 8859-1, as a Latin-1 terminal
+  // does (the screen queries still answer in UTF-8).
+  void speak_latin1() { latin1_ = true; }
   // Before spawn: bytes the emulator takes as if a program had written them
   // (to set the cursor shape the child will find, for example).
   void feed_terminal(std::string_view bytes);
@@ -74,7 +81,8 @@ class VtermPty {
   void type_ahead(std::string_view bytes) { type(bytes); }
 
   // Starts the child on the pty. env entries NAME=value replace the defaults
-  // (TERM=xterm-256color, and no sound server). Throws std::runtime_error.
+  // (TERM=xterm-256color, and no sound server); a NAME alone unsets it.
+  // Throws std::runtime_error.
   void spawn(const std::string& path, const std::vector<std::string>& args = {},
              const std::vector<std::string>& env = {});
   pid_t pid() const { return pid_; }
@@ -135,6 +143,7 @@ class VtermPty {
   void reader_loop();
   void drain_locked(std::chrono::steady_clock::time_point woke = std::chrono::steady_clock::now());
   void scan_kitty_locked();
+  void feed_emulator_locked(const char* bytes, std::size_t length);
   void write_master(std::string_view bytes);
   struct Callbacks;
   friend struct Callbacks;
@@ -156,6 +165,8 @@ class VtermPty {
   std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals_;
   std::size_t kitty_scanned_ = 0;
   bool kitty_emulated_ = false;
+  bool window_ops_ = false;
+  bool latin1_ = false;
   std::vector<int> kitty_stack_;
   bool hung_up_ = false;
   bool reading_stopped_ = false;

@@ -137,7 +137,7 @@ void VtermPty::spawn(const std::string& path, const std::vector<std::string>& ar
   for (const std::string& entry : env) {
     std::erase_if(environment,
                   [&](const std::string& e) { return env_name(e) == env_name(entry); });
-    environment.push_back(entry);
+    if (entry.find('=') != std::string::npos) environment.push_back(entry);
   }
   std::vector<std::string> arguments = {path};
   arguments.insert(arguments.end(), args.begin(), args.end());
@@ -313,6 +313,21 @@ void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
         }
         if (++j >= size) break;
         const char leader = output_[j];
+        if (window_ops_ && leader == '8') {
+          // CSI 8 ; rows ; columns t
+          std::size_t k = j;
+          while (k < size && ((output_[k] >= '0' && output_[k] <= '9') || output_[k] == ';')) ++k;
+          if (k >= size) break;
+          int rows = 0, columns = 0;
+          if (output_[k] == 't' &&
+              std::sscanf(output_.substr(j, k - j).c_str(), "8;%d;%d", &rows, &columns) == 2) {
+            feed_emulator_locked(output_.data() + fed, k + 1 - fed);
+            fed = k + 1;
+            resize(rows, columns);
+          }
+          i = k + 1;
+          continue;
+        }
         if (std::string_view("?<>=").find(leader) == std::string_view::npos) {
           ++i;
           continue;
@@ -331,7 +346,7 @@ void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
         if (j >= size) break;
         params.push_back(value);
         if (output_[j] == 'u' && kitty_emulated_) {
-          vterm_input_write(vt_, output_.data() + fed, j + 1 - fed);
+          feed_emulator_locked(output_.data() + fed, j + 1 - fed);
           fed = j + 1;
           const int first = params[0];
           if (leader == '?') {
@@ -351,13 +366,31 @@ void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
         i = j + 1;
       }
       kitty_scanned_ = i;
-      if (fed < size) vterm_input_write(vt_, output_.data() + fed, size - fed);
+      if (fed < size) feed_emulator_locked(output_.data() + fed, size - fed);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EIO) hung_up_ = true;
     return;
   }
+}
+
+void VtermPty::feed_emulator_locked(const char* bytes, std::size_t length) {
+  if (!latin1_) {
+    vterm_input_write(vt_, bytes, length);
+    return;
+  }
+  // Latin-1 is Unicode's first 256 code points. Its C1 range stays as it is:
+  // the tests look for those bytes in output() themselves.
+  std::string utf8;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0xA0)
+      utf8::append(utf8, b);
+    else
+      utf8 += static_cast<char>(b);
+  }
+  vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 
 bool VtermPty::wait_for(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -406,6 +439,7 @@ VtCell VtermPty::cell(int row, int column) const {
   out.bg = palette_of(c.bg, false);
   out.blink = c.attrs.blink != 0;
   out.bold = c.attrs.bold != 0;
+  out.reverse = c.attrs.reverse != 0;
   return out;
 }
 

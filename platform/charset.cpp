@@ -1,0 +1,151 @@
+#include "charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <optional>
+
+#include "ascii_stand_ins.h"
+#include "cp437_glyphs.h"
+
+namespace platform {
+namespace {
+
+bool printable_byte(unsigned char b) {
+  return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  // "UTF-8", "utf8", "UTF8": case and dashes differ between systems.
+  auto next = [](std::string_view s, std::size_t& i) -> char {
+    while (i < s.size() && (s[i] == '-' || s[i] == '_')) ++i;
+    if (i == s.size()) return 0;
+    const char c = s[i++];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    const char x = next(a, i);
+    const char y = next(b, j);
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) ::iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  // iconv_open fails with (iconv_t)-1.
+  bool ok() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
+
+  // The whole of `in` converted, or nothing when any of it cannot be.
+  std::optional<std::string> convert(std::string_view in) {
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string src(in);
+    char* src_ptr = src.data();
+    std::size_t src_left = src.size();
+    char buffer[16];
+    char* dst_ptr = buffer;
+    std::size_t dst_left = sizeof buffer;
+    if (::iconv(cd_, &src_ptr, &src_left, &dst_ptr, &dst_left) == static_cast<std::size_t>(-1))
+      return std::nullopt;
+    // The shift back to the initial state, for stateful sets.
+    if (::iconv(cd_, nullptr, nullptr, &dst_ptr, &dst_left) == static_cast<std::size_t>(-1))
+      return std::nullopt;
+    return std::string(buffer, static_cast<std::size_t>(dst_ptr - buffer));
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+Charset::Charset() {
+  out_ = cp437::kGlyphUtf8;
+}
+
+Charset::Charset(std::string_view codeset) : Charset() {
+  if (same_name(codeset, "UTF-8") || same_name(codeset, "ANSI_X3.4-1968")) return;
+  utf8_ = false;
+  const std::string name(codeset);
+  Converter to_set(name.c_str(), "UTF-8");
+  Converter from_set("UTF-8", name.c_str());
+  for (int code = 0; code < 256; ++code) {
+    char byte = cp437::kAsciiStandIn[code];
+    if (to_set.ok() && code != 0) {
+      const std::optional<std::string> b = to_set.convert(cp437::glyph_utf8(code));
+      if (b && b->size() == 1 && printable_byte(static_cast<unsigned char>((*b)[0])))
+        byte = (*b)[0];
+    }
+    out_[code] = utf8::Encoded{{byte}, 1};
+  }
+  for (int b = 0; b < 256; ++b) {
+    if (b < 0x80) {
+      in_[b] = static_cast<char32_t>(b);
+      continue;
+    }
+    if (b < 0xA0 || !from_set.ok()) continue;
+    const std::optional<std::string> u = from_set.convert(std::string(1, static_cast<char>(b)));
+    if (!u || u->empty()) continue;
+    // One code point, back from its UTF-8.
+    const auto* p = reinterpret_cast<const unsigned char*>(u->data());
+    char32_t c = 0;
+    if (u->size() == 2 && (p[0] & 0xE0) == 0xC0) {
+      c = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+    } else if (u->size() == 3 && (p[0] & 0xF0) == 0xE0) {
+      c = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    }
+    in_[b] = c;
+  }
+}
+
+Charset Charset::from_locale() {
+  std::setlocale(LC_CTYPE, "");
+  return Charset(::nl_langinfo(CODESET));
+}
+
+std::string Charset::encode(std::string_view text) const {
+  if (utf8_) return std::string(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view one = text.substr(i, length);
+    i += length;
+    if (one.size() == 1) {
+      out += one;
+      continue;
+    }
+    char shown = '?';
+    for (int code = 0x80; code < 256; ++code) {
+      if (cp437::glyph_utf8(static_cast<std::uint8_t>(code)) == one) {
+        shown = glyph(static_cast<std::uint8_t>(code))[0];
+        break;
+      }
+    }
+    out += shown;
+  }
+  return out;
+}
+
+void Charset::decode_input(std::string_view bytes, std::string& utf8_out) const {
+  if (utf8_) {
+    utf8_out += bytes;
+    return;
+  }
+  for (char b : bytes) {
+    const char32_t c = in_[static_cast<unsigned char>(b)];
+    if (c != 0 || b == 0) utf8::append(utf8_out, c);
+  }
+}
+
+}  // namespace platform

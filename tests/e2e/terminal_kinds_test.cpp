@@ -1,0 +1,223 @@
+// The real binary on the kinds of terminal people use: GNU screen (no
+// back-colour erase), a Latin-1 locale, TERM=dumb or unset, monochrome, and a
+// window of 80x24 that can be asked to grow.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "program_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Row and column of the closing question's bar.
+constexpr int kBarRow = 25;
+constexpr int kBarFrom = 26;
+constexpr int kBarLength = 30;
+
+class TerminalKinds : public ProgramFixture {
+ protected:
+  // Cells of the top 25 rows whose background is not black: the shredded
+  // screen of a renderer that relies on erasing in colour.
+  static int not_black(const VtermPty& t) {
+    int n = 0;
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) n += t.cell(r, c).bg != 0;
+    return n;
+  }
+  void run_to_the_closing_question(VtermPty& t) {
+    t.type("1");
+    ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+    t.type("14.2\r1\r100\r1\r");
+    ASSERT_TRUE(t.wait_for_text(kBarRow, kBarFrom, " Noch eine Berechnung (J/N) ? ")) << t.dump();
+  }
+};
+
+// --- GNU screen -------------------------------------------------------------
+
+std::string make_screen_dir() {
+  char dir[] = "/tmp/ravudivu-screen-XXXXXX";
+  if (!::mkdtemp(dir)) return {};
+  ::chmod(dir, 0700);
+  std::ofstream(std::string(dir) + "/screenrc") << "startup_message off\ndeflogin off\n";
+  return dir;
+}
+
+TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
+  ASSERT_EQ(::access("/usr/bin/screen", X_OK), 0)
+      << "GNU screen is missing: scripts/deps.sh installs it (package screen)";
+  struct Case {
+    const char* name;
+    std::string inside;  // what screen runs
+  } cases[] = {
+      {"as screen starts it", kBinary},
+      // Known from the terminal's type alone: screen's DA2 answer.
+      {"TERM and STY hidden", "env -u STY TERM=xterm-256color " + kBinary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    const std::string dir = make_screen_dir();
+    ASSERT_FALSE(dir.empty());
+    VtermPty& t = terminal();
+    t.spawn("/bin/sh", {"-c", "exec screen -c " + dir + "/screenrc sh -c " + shell_quote(c.inside)},
+            {"SCREENDIR=" + dir, "LANG=C.UTF-8", "STY", "TMUX"});
+    ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+    EXPECT_TRUE(t.wait_for([&] { return not_black(t) == 0; })) << not_black(t) << t.dump();
+    EXPECT_EQ(t.text(8, 56, 14), "╔════════════╗");
+    run_to_the_closing_question(t);
+    for (int i = 0; i < kBarLength; ++i) EXPECT_EQ(t.cell(kBarRow, kBarFrom + i).bg, 7) << i;
+    // Rows 18 to 24 were blanked and rewritten: black too.
+    EXPECT_TRUE(t.wait_for([&] {
+      for (int r = 1; r <= 24; ++r)
+        for (int col = 1; col <= 80; ++col)
+          if (t.cell(r, col).bg != 0) return false;
+      return true;
+    })) << t.dump();
+    t.type("n");
+    ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm und bis bald...")) << t.dump();
+    EXPECT_TRUE(t.wait_for([&] { return not_black(t) == 0; })) << not_black(t) << t.dump();
+    EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
+    EXPECT_FALSE(t.wait_exit().timed_out);
+    std::system(("rm -rf " + dir).c_str());
+  }
+}
+
+// --- Latin-1 ----------------------------------------------------------------
+
+TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
+  std::FILE* locales = ::popen("locale -a", "r");
+  ASSERT_NE(locales, nullptr);
+  std::string names;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, locales)) names += buffer;
+  ::pclose(locales);
+  ASSERT_NE(names.find("de_DE.iso88591"), std::string::npos)
+      << "the locale de_DE.ISO-8859-1 is missing: scripts/deps.sh generates it "
+         "(localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1)";
+
+  VtermPty& t = terminal();
+  t.speak_latin1();
+  t.spawn(kBinary, {}, {"LANG=de_DE.ISO-8859-1", "LC_ALL", "LC_CTYPE"});
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  EXPECT_EQ(t.text(2, 1, 79),
+            " DIE DROLM-ANTENNE  (EINE INTERESSANTE ANTENNE FÜR OUTDOOR- UND QRP-AKTIVISTEN)");
+  EXPECT_EQ(t.text(8, 56, 14), "+============+");
+  EXPECT_EQ(t.text(10, 1, 12), "  o---8-8-8-");
+  EXPECT_EQ(t.text(11, 56, 22), "| -+- # | #  |    50 O");
+  EXPECT_EQ(t.text(5, 14, 54).find("Drahtlänge"), 10u) << t.text(5, 14, 54);
+
+  // Typed in Latin-1: ä is 0xE4, and the core prompt shows it back as such.
+  t.type("1");
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  t.type("14.2\r1\r100\r");
+  ASSERT_TRUE(t.wait_for_text(22, 21, "Wählen sie einen Ringkerntyp (1 - 10)")) << t.dump();
+  t.type("\xE4");
+  EXPECT_TRUE(t.wait_for_text(22, 60, "ä")) << t.dump();
+
+  const std::string out = t.output();
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    ASSERT_FALSE(b >= 0x80 && b < 0xA0) << "a C1 byte " << int(b) << " at " << i;
+  }
+}
+
+// --- TERM -------------------------------------------------------------------
+
+TEST_F(TerminalKinds, TermDumbIsRefusedWithoutAnEscapeSequence) {
+  VtermPty& t = terminal();
+  t.spawn(kBinary, {}, {"TERM=dumb"});
+  EXPECT_EQ(exit_code(t.wait_exit()), 1);
+  const std::string out = t.output();
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_NE(out.find("Fehler während der Laufzeitinitialisierung"), std::string::npos) << out;
+  EXPECT_NE(out.find("ohne Cursorsteuerung (TERM=dumb)"), std::string::npos) << out;
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+TEST_F(TerminalKinds, WithoutTermItRunsAsOnAnXterm) {
+  VtermPty& t = start_program(25, 80, {"TERM"});
+  EXPECT_EQ(t.cell(2, 2).fg, 12);
+  EXPECT_EQ(t.cell(2, 2).bg, 0);
+  t.type("3");
+  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+}
+
+TEST_F(TerminalKinds, MonochromeKeepsTheLayoutWithTheBarInReverseVideo) {
+  for (const char* env : {"NO_COLOR=1", "TERM=vt220", "TERM=xterm-mono"}) {
+    SCOPED_TRACE(env);
+    term_.reset();
+    VtermPty& t = start_program(25, 80, {env});
+    EXPECT_EQ(t.text(2, 1, 79),
+              " DIE DROLM-ANTENNE  (EINE INTERESSANTE ANTENNE FÜR OUTDOOR- UND QRP-AKTIVISTEN)");
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c)
+        ASSERT_TRUE(t.cell(r, c).fg == -1 && t.cell(r, c).bg == -1) << r << "," << c << t.dump();
+    run_to_the_closing_question(t);
+    for (int i = 0; i < kBarLength; ++i) {
+      const VtCell cell = t.cell(kBarRow, kBarFrom + i);
+      EXPECT_TRUE(cell.reverse) << i;
+      if (cell.text != " ") {
+        EXPECT_TRUE(cell.blink) << i;
+      }
+    }
+    EXPECT_FALSE(t.cell(kBarRow, kBarFrom - 1).reverse);
+    t.type("n");
+    ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß")) << t.dump();
+    EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    for (const char* osc : {"\x1b]12;r", "\x1b]10;r", "\x1b]112"})
+      EXPECT_EQ(t.output().find(osc), std::string::npos) << "no cursor colour";
+  }
+}
+
+// --- 80x24 ------------------------------------------------------------------
+
+TEST_F(TerminalKinds, An80x24WindowIsAskedToGrowAndGetsItsSizeBack) {
+  VtermPty& t = terminal(24, 80);
+  t.obey_window_operations();
+  t.spawn(kBinary);
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  EXPECT_EQ(t.rows(), 25);
+  EXPECT_EQ(t.output().find("zu klein"), std::string::npos) << "no message on the way";
+  t.type("3");
+  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(t.rows(), 24);
+  const std::string out = t.output();
+  EXPECT_EQ(out.find("\x1b[8;25;80t"), out.rfind("\x1b[8;25;80t")) << "asked once";
+}
+
+TEST_F(TerminalKinds, AWindowTheUserResizedKeepsItsSize) {
+  VtermPty& t = terminal(24, 80);
+  t.obey_window_operations();
+  t.spawn(kBinary);
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  t.resize(30, 100);
+  t.type("3");
+  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(t.rows(), 30);
+  EXPECT_EQ(t.output().find("\x1b[8;24;80t"), std::string::npos);
+}
+
+TEST_F(TerminalKinds, AWindowThatDoesNotGrowShowsTheSizeMessage) {
+  VtermPty& t = start(kBinary, 24, 80, {"TMUX=/tmp/tmux-0/default,1,0"});
+  ASSERT_TRUE(
+      t.wait_for_text(5, 1, "In tmux gibt \"tmux set status off\" die fehlende Zeile frei."))
+      << t.dump();
+  EXPECT_EQ(t.text(3, 1, 39), "jetzt sind es 80 Spalten und 24 Zeilen.");
+  t.resize(25, 80);
+  EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+}
+
+}  // namespace
+}  // namespace e2e

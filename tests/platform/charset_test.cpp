@@ -1,0 +1,175 @@
+// The terminal's character set: the cells' bytes checked against glibc's iconv,
+// the stand-ins, and typed bytes of an 8-bit set reaching the keys as CP437.
+#include "charset.h"
+
+#include <iconv.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ascii_stand_ins.h"
+#include "cp437.h"
+#include "cp437_glyphs.h"
+#include "tty_input.h"
+
+namespace platform {
+namespace {
+
+// One conversion with iconv, or nothing when it fails.
+std::optional<std::string> iconv_convert(const char* to, const char* from, std::string in) {
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  char out[16];
+  char* src = in.data();
+  std::size_t src_left = in.size();
+  char* dst = out;
+  std::size_t dst_left = sizeof out;
+  const std::size_t r = ::iconv(cd, &src, &src_left, &dst, &dst_left);
+  ::iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(out, static_cast<std::size_t>(dst - out));
+}
+
+bool c1_or_control(unsigned char b) {
+  return b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0);
+}
+
+TEST(Charset, EveryCellIsItsGlyphInTheSetOrItsStandInAndNeverAControl) {
+  for (const char* set : {"ISO-8859-1", "ISO-8859-15", "ISO-8859-2", "KOI8-R", "CP1252"}) {
+    SCOPED_TRACE(set);
+    const Charset charset(set);
+    ASSERT_FALSE(charset.is_utf8());
+    for (int code = 0; code < 256; ++code) {
+      const std::string_view out = charset.glyph(static_cast<std::uint8_t>(code));
+      ASSERT_EQ(out.size(), 1u) << code;
+      const auto b = static_cast<unsigned char>(out[0]);
+      EXPECT_FALSE(c1_or_control(b)) << "code " << code;
+      const std::string glyph(cp437::glyph_utf8(static_cast<std::uint8_t>(code)));
+      // What the terminal shows for the byte, by iconv.
+      const std::optional<std::string> shown = iconv_convert("UTF-8", set, std::string(out));
+      ASSERT_TRUE(shown) << code;
+      if (*shown == glyph) continue;
+      EXPECT_EQ(out[0], cp437::kAsciiStandIn[code]) << "code " << code;
+      // A stand-in only where the set has no printable byte for the glyph.
+      const std::optional<std::string> in_set = iconv_convert(set, "UTF-8", glyph);
+      EXPECT_TRUE(!in_set || in_set->size() != 1 ||
+                  c1_or_control(static_cast<unsigned char>((*in_set)[0])))
+          << "code " << code << " has a byte of its own";
+    }
+  }
+}
+
+TEST(Charset, Latin1HasEveryGlyphOfItsOwnRange) {
+  // Latin-1 is Unicode's first 256 code points: an oracle without iconv.
+  const Charset latin1("ISO-8859-1");
+  for (int code = 0x20; code < 256; ++code) {
+    const char32_t u = cp437::kToUnicode[code];
+    if (u < 0x7F || (u >= 0xA0 && u <= 0xFF)) {
+      EXPECT_EQ(static_cast<unsigned char>(latin1.glyph(static_cast<std::uint8_t>(code))[0]), u)
+          << code;
+    }
+  }
+  struct Case {
+    std::uint8_t code;
+    char shown;
+  } stand_ins[] = {{0xC9, '+'}, {0xCD, '='}, {0xBA, '|'}, {0xC4, '-'}, {0xB3, '|'},
+                   {0xDB, '#'}, {0xED, 'o'}, {0xEC, '8'}, {0xEA, 'O'}, {0x10, '>'},
+                   {0x11, '<'}, {0x7F, '^'}, {0x9F, 'f'}, {0x00, ' '}};
+  for (const Case& c : stand_ins) EXPECT_EQ(latin1.glyph(c.code), std::string(1, c.shown));
+}
+
+TEST(Charset, Utf8AndTheCLocaleSendTheGlyphsAsTheyAre) {
+  for (const char* set : {"UTF-8", "utf8", "ANSI_X3.4-1968"}) {
+    const Charset charset(set);
+    EXPECT_TRUE(charset.is_utf8()) << set;
+    for (int code = 0; code < 256; ++code)
+      EXPECT_EQ(charset.glyph(static_cast<std::uint8_t>(code)),
+                cp437::glyph_utf8(static_cast<std::uint8_t>(code)));
+    EXPECT_EQ(charset.encode("Nötig"), "Nötig");
+  }
+}
+
+TEST(Charset, StandInsArePrintableAsciiAndAsciiIsItself) {
+  for (int code = 0; code < 256; ++code) {
+    const char c = cp437::kAsciiStandIn[code];
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << code;
+    if (code >= 0x20 && code < 0x7F) {
+      EXPECT_EQ(c, static_cast<char>(code));
+    }
+  }
+}
+
+TEST(Charset, MessagesAndTypedBytesInAnEightBitSet) {
+  const Charset latin1("ISO-8859-1");
+  EXPECT_EQ(latin1.encode("Nötig, vergrößern"),
+            "N\xF6tig, vergr\xF6\xDF"
+            "ern");
+  EXPECT_EQ(latin1.encode("\u201Etmux\u201C 50 \u03A9"), "?tmux? 50 O");
+
+  struct Case {
+    const char* set;
+    std::string typed;
+    std::string utf8;
+  } cases[] = {
+      {"ISO-8859-1", "\xE4\xF6\xFC\xDF", "äöüß"},
+      {"ISO-8859-1", "a\x1b[A\r", "a\x1b[A\r"},  // sequences untouched
+      {"ISO-8859-1",
+       "\x9B"
+       "A\x90",
+       "A"},  // C1 controls dropped
+      {"ISO-8859-15", "\xA4", "€"},
+      {"KOI8-R", "\xC1", "а"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    Charset(c.set).decode_input(c.typed, out);
+    EXPECT_EQ(out, c.utf8) << c.set;
+  }
+}
+
+TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios modes{};
+  ::tcgetattr(slave, &modes);
+  ::cfmakeraw(&modes);
+  ::tcsetattr(slave, TCSANOW, &modes);
+
+  struct Sink : KeySink {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint8_t> chars;
+    void on_key(const KeyEvent& e) override {
+      std::lock_guard lock(mutex);
+      chars.push_back(e.ch);
+      changed.notify_all();
+    }
+  } sink;
+  const Charset latin1("ISO-8859-1");
+  {
+    TtyInput input(&cp437::from_unicode, sink, {}, &latin1);
+    input.start(slave, false, "\xE4");
+    ASSERT_EQ(::write(master,
+                      "\xF6\x9C"
+                      "a",
+                      3),
+              3);
+    std::unique_lock lock(sink.mutex);
+    sink.changed.wait_for(lock, std::chrono::seconds(10), [&] { return sink.chars.size() >= 3; });
+    EXPECT_EQ(sink.chars, (std::vector<std::uint8_t>{0x84, 0x94, 'a'}));
+  }
+  ::close(master);
+  ::close(slave);
+}
+
+}  // namespace
+}  // namespace platform
