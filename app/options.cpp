@@ -172,10 +172,12 @@ std::string help_text() {
       "\n"
       "Exit-Status:\n"
       "  0  normales Ende (auch nach einem Abbruch mit Strg+C)\n"
-      "  1  Laufzeitfehler (die Meldung nennt Fehler und Adresse) oder kein Terminal\n"
+      "  1  Laufzeitfehler (die Meldung nennt Fehler und Adresse) oder ein Start, der\n"
+      "     scheitert (kein Terminal, TERM=dumb, zu wenig Deskriptoren oder Speicher)\n"
       "  2  falscher Aufruf oder ein abgelehnter Wert von --plain\n"
-      "  SIGTERM, SIGHUP, SIGINT und SIGQUIT von außen beenden das Programm durch\n"
-      "  eben dieses Signal (die Shell zeigt 128 + Signalnummer).\n"
+      "  Jedes Signal, das einen Prozess sonst beendet (SIGTERM, SIGHUP, SIGINT, …),\n"
+      "  beendet das Programm durch eben dieses Signal (die Shell zeigt 128 +\n"
+      "  Signalnummer), nachdem das Terminal zurückgegeben wurde.\n"
       "\n"
       "Mehr in der Handbuchseite: man ravudivu\n";
   return text;
