@@ -11,13 +11,13 @@ namespace {
 
 enum class Id { kHelp, kVersion, kQuiet, kPlain, kJson };
 
-struct OptionSpec {
+struct OptionEntry {
   Id id;
   char short_name;  // 0: long only
   std::string_view long_name;
 };
 
-constexpr std::array<OptionSpec, 5> kOptions = {{
+constexpr std::array<OptionEntry, 5> kOptions = {{
     {Id::kHelp, 'h', "help"},
     {Id::kVersion, 'V', "version"},
     {Id::kQuiet, 'q', "quiet"},
@@ -30,18 +30,18 @@ std::string quoted(std::string_view argument) {
 }
 
 // An exact long name, or else the one option that it begins.
-std::variant<const OptionSpec*, UsageError> find_long(std::string_view name,
-                                                      std::string_view argument) {
-  std::vector<const OptionSpec*> begun;
+std::variant<const OptionEntry*, UsageError> find_long(std::string_view name,
+                                                       std::string_view argument) {
+  std::vector<const OptionEntry*> begun;
   if (name.empty()) return UsageError{"unbekannte Option " + quoted(argument)};
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionEntry& option : kOptions) {
     if (option.long_name == name) return &option;
     if (option.long_name.starts_with(name)) begun.push_back(&option);
   }
   if (begun.size() == 1) return begun.front();
   if (begun.empty()) return UsageError{"unbekannte Option " + quoted(argument)};
   std::string names;
-  for (const OptionSpec* option : begun)
+  for (const OptionEntry* option : begun)
     names += (names.empty() ? "--" : ", --") + std::string(option->long_name);
   return UsageError{"Option " + quoted(argument) + " ist mehrdeutig: " + names};
 }
@@ -62,7 +62,7 @@ std::variant<Options, UsageError> parse_options(std::span<const char* const> arg
   bool plain = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    std::vector<const OptionSpec*> found;
+    std::vector<const OptionEntry*> found;
     if (argument == "--") {
       if (i + 1 < arguments.size())
         return UsageError{"überzähliges Argument " + quoted(arguments[i + 1])};
@@ -73,26 +73,26 @@ std::variant<Options, UsageError> parse_options(std::span<const char* const> arg
       const std::size_t equals = body.find('=');
       auto option = find_long(body.substr(0, equals), argument);
       if (auto* error = std::get_if<UsageError>(&option)) return std::move(*error);
-      const OptionSpec* spec = std::get<const OptionSpec*>(option);
+      const OptionEntry* entry = std::get<const OptionEntry*>(option);
       if (equals != std::string_view::npos)
-        return UsageError{"Option „--" + std::string(spec->long_name) +
+        return UsageError{"Option „--" + std::string(entry->long_name) +
                           "“ nimmt keinen Wert mit „=“ an"};
-      found.push_back(spec);
+      found.push_back(entry);
     } else if (argument.size() > 1 && argument.front() == '-') {
       for (const char letter : argument.substr(1)) {
-        const auto* spec = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) {
+        const auto* entry = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) {
           return o.short_name != 0 && o.short_name == letter;
         });
-        if (spec == kOptions.end())
+        if (entry == kOptions.end())
           return UsageError{"unbekannte Option " + quoted(std::string("-") + letter)};
-        found.push_back(spec);
+        found.push_back(entry);
       }
     } else {
       return UsageError{"überzähliges Argument " + quoted(argument)};
     }
 
-    for (const OptionSpec* spec : found) {
-      switch (spec->id) {
+    for (const OptionEntry* entry : found) {
+      switch (entry->id) {
         case Id::kHelp:
           options.action = Options::Action::kHelp;
           return options;

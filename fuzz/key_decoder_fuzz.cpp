@@ -36,7 +36,7 @@ bool pc_extended_key(std::uint8_t scan) {
 void check_events(const std::vector<Decoded>& events) {
   for (const Decoded& event : events) {
     const KeyEvent* key = std::get_if<KeyEvent>(&event);
-    if (!key) continue;  // a bell
+    if (!key) continue;                       // a bell
     if (key->kind != KeyEvent::Kind::kKey) {  // a press without a key code
       if (key->ch != 0 || key->scan != 0) std::abort();
     } else if (key->ch == 0) {

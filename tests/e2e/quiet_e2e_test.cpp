@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "sound_capture.h"
 #include "program_fixture.h"
+#include "sound_capture.h"
 
 namespace e2e {
 namespace {
