@@ -135,12 +135,12 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
 class TtyTerminal final : public Terminal, private Display {
  public:
   TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
-              TerminalTraits traits)
+              const TerminalTraits& traits)
       : fd_(fd),
         saved_(saved),
         raw_(raw),
         typed_ahead_(std::move(typed_ahead)),
-        renderer_(std::move(traits)) {}
+        renderer_(traits) {}
 
   ~TtyTerminal() override {
     restore();
@@ -378,8 +378,8 @@ std::unique_ptr<Terminal> Terminal::open() {
     ::close(fd);
     return nullptr;
   }
-  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved),
-                                                std::move(traits));
+  auto terminal =
+      std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved), traits);
   // Until the shape is known, a crash restores at least the modes.
   if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
     throw std::system_error(errno, std::generic_category(), "signal pipe");
