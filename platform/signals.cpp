@@ -267,8 +267,17 @@ void stop_by(int signal_number) {
   ::sigaction(signal_number, &ours, nullptr);
 }
 
+namespace {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// A sanitizer runs its own code on the signal stack around every handler.
+constexpr std::size_t kAlternateStackBytes = 1024 * 1024;
+#else
+constexpr std::size_t kAlternateStackBytes = 64 * 1024;
+#endif
+}  // namespace
+
 AlternateStack::AlternateStack() {
-  size_ = std::max<std::size_t>(static_cast<std::size_t>(SIGSTKSZ), 64 * 1024);
+  size_ = std::max<std::size_t>(static_cast<std::size_t>(SIGSTKSZ), kAlternateStackBytes);
   void* memory = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return;
   stack_t stack{};

@@ -560,7 +560,7 @@ TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
       const ExitResult r = t.wait_exit();
       ASSERT_FALSE(r.timed_out) << t.dump();
       ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
-      EXPECT_EQ(WTERMSIG(r.status), sig);
+      EXPECT_EQ(WTERMSIG(r.status), sig) << t.dump();
       EXPECT_TRUE(shows_at(t, place.step)) << t.dump();
       expect_handed_back(t);
       EXPECT_EQ(t.kitty_depth(), 0);
