@@ -376,9 +376,9 @@ void road_session(int roads, Bytes& bytes) {
                     s.median - hold_ms, s.p95 - hold_ms, s.median, hold_ms, hold_ticks, roads),
       "- (hold subtracted)");
 
-  // Keys that come faster than the program takes them are echoed together, so
-  // the road's bytes vary a little with the timing: the road typed ahead less
-  // the result, which is one frame and the question.
+  // Keys that come faster than the program takes them are drawn together, so a
+  // road typed ahead, result and all, can take fewer bytes than the result
+  // alone after the road was typed: both are shown.
   std::size_t mark = t.output_bytes();
   t.type(kRoad.substr(0, kRoad.size() - 1));
   must(t.wait_for_text(22, 60, "1"), "no answer at the core prompt", t);
@@ -389,9 +389,9 @@ void road_session(int roads, Bytes& bytes) {
   must(t.wait_for([&] { return closing_shown(t); }), "no closing question", t);
   settle(t);
   bytes.result = t.output_bytes() - mark;
-  bytes.road = road_total - bytes.result;
-  bytes.road_range = bench::format("%zu to %zu", road_totals.front() - bytes.result,
-                                   road_totals.back() - bytes.result);
+  bytes.road = road_alone;
+  bytes.road_range = bench::format("typed ahead with the result: %zu B median, %zu to %zu",
+                                   road_total, road_totals.front(), road_totals.back());
   std::printf("road in two parts: %zu + %zu bytes (typed ahead in one: %zu)\n", road_alone,
               bytes.result, road_total);
 
@@ -462,8 +462,8 @@ int main(int argc, char** argv) {
               bytes.title, bytes.road, bytes.result, bytes.info, bytes.farewell, bytes.end);
   bench::figure("bytes sent: title screen (exec -> complete, with the start-up questions)",
                 bench::format("%zu B", bytes.title));
-  bench::figure("bytes sent: calculation road (typed ahead, less the result)",
-                bench::format("%zu B median (%s)", bytes.road, bytes.road_range.c_str()));
+  bench::figure("bytes sent: calculation road (up to the last Enter)",
+                bench::format("%zu B (%s)", bytes.road, bytes.road_range.c_str()));
   bench::figure("bytes sent: result screen (last Enter -> closing question)",
                 bench::format("%zu B", bytes.result));
   bench::figure("bytes sent: info screen", bench::format("%zu B", bytes.info));
