@@ -3,16 +3,38 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "ascii_stand_ins.h"
 #include "cp437_glyphs.h"
 
 namespace platform {
 namespace {
+
+// The name the C library would load LC_CTYPE from: LC_ALL, LC_CTYPE, LANG.
+std::string_view ctype_locale_name() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+// Names that give UTF-8 here whether or not the locale is installed (an
+// unknown one falls back to C, which counts as UTF-8 too).
+bool names_utf8(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
 
 bool printable_byte(unsigned char b) {
   return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
@@ -109,6 +131,8 @@ Charset::Charset(std::string_view codeset) : Charset() {
 }
 
 Charset Charset::from_locale() {
+  // Loading a locale costs a good part of the start-up; most names tell at once.
+  if (names_utf8(ctype_locale_name())) return Charset();
   std::setlocale(LC_CTYPE, "");
   return Charset(::nl_langinfo(CODESET));
 }

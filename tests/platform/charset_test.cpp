@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -169,6 +171,49 @@ TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
   }
   ::close(master);
   ::close(slave);
+}
+
+// The locale variables as the C library weighs them: LC_ALL over LC_CTYPE over
+// LANG. Names that say UTF-8 (or C) give UTF-8 without loading a locale; a
+// Latin-1 name does not, even under a LANG that says UTF-8.
+TEST(Charset, TheLocaleVariablesChooseTheSetInTheirOrder) {
+  const struct {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, true},
+      {nullptr, nullptr, "C", true},
+      {nullptr, nullptr, "de_DE.UTF-8", true},
+      {nullptr, "en_US.utf8", "de_DE.ISO-8859-1", true},
+      {"C.UTF-8", nullptr, "de_DE.ISO-8859-1", true},
+      {"", "", "de_DE.ISO-8859-1", false},
+      {nullptr, "de_DE.ISO-8859-1", "C.UTF-8", false},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  };
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto all = saved("LC_ALL"), ctype = saved("LC_CTYPE"), lang = saved("LANG");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") +
+                 " " + (c.lang ? c.lang : "-"));
+    set("LC_ALL", c.lc_all);
+    set("LC_CTYPE", c.lc_ctype);
+    set("LANG", c.lang);
+    EXPECT_EQ(Charset::from_locale().is_utf8(), c.utf8);
+  }
+  set("LC_ALL", all ? all->c_str() : nullptr);
+  set("LC_CTYPE", ctype ? ctype->c_str() : nullptr);
+  set("LANG", lang ? lang->c_str() : nullptr);
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace
