@@ -125,12 +125,13 @@ std::unique_ptr<Console> Console::start(bool quiet) {
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);
   // TERM=dumb: refused before a single escape sequence is written.
-  if (std::string why = platform::profile_from_process_environment().refusal; !why.empty())
-    throw StartupFailure{StartupFailure::Cause::kRefused, std::move(why)};
+  const platform::TerminalProfile profile = platform::profile_from_process_environment();
+  if (!profile.refusal.empty())
+    throw StartupFailure{StartupFailure::Cause::kRefused, profile.refusal};
   // Whatever cannot be had fails here, before the first screen; a terminal
   // taken by then is handed back as the parts unwind.
   try {
-    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::open();
+    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::open(profile);
     if (!terminal) throw StartupFailure{StartupFailure::Cause::kNoTerminal};
     static const std::unique_ptr<platform::Clock> steady = platform::make_steady_clock();
     auto backend = std::make_unique<ConsoleBackend>();

@@ -349,7 +349,7 @@ class TtyTerminal final : public Terminal, private Display {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::open() {
+std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
   const int fd = open_tty();
   if (fd < 0 && (errno == EMFILE || errno == ENFILE))
     throw std::system_error(errno, std::generic_category(), "terminal");
@@ -361,7 +361,7 @@ std::unique_ptr<Terminal> Terminal::open() {
   }
   // Read before raw mode: the locale's tables take stack and memory, and a
   // failure there must not leave a raw terminal behind.
-  TerminalTraits traits = traits_of(profile_from_process_environment());
+  TerminalTraits traits = traits_of(profile);
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

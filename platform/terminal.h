@@ -8,6 +8,7 @@
 
 #include "charset.h"
 #include "display.h"
+#include "terminal_profile.h"
 
 namespace platform {
 
@@ -25,7 +26,9 @@ class Terminal {
   // of Enter (LF for CR) as Enter. nullptr when there is no terminal or it
   // cannot be put in raw mode; std::system_error when the descriptors for the
   // signal handling cannot be had.
-  static std::unique_ptr<Terminal> open();
+  // profile: what the environment says of the terminal, read once by the caller.
+  static std::unique_ptr<Terminal> open(
+      const TerminalProfile& profile = profile_from_process_environment());
 
   virtual int fd() const = 0;
   virtual bool kitty_keyboard() const = 0;
