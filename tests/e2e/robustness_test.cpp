@@ -278,6 +278,32 @@ TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
   }
 }
 
+// An answer acts as soon as its byte is in the pipe, whatever the pipe sends
+// after it; the writer here keeps it open far longer than any wait below.
+TEST_F(Robustness, APipedAnswerActsBeforeThePipeSendsMore) {
+  const struct {
+    const char* name;
+    std::string feed;
+    Step shown;
+    std::string end_key;  // typed at the keyboard until the program has ended
+  } cases[] = {
+      {"2 at the menu", "printf 2", kInfoPage, "\x03"},
+      {"2 and CR at the menu", "printf '2\\r'", kInfoPage, "\x03"},
+      {"n at the closing question", "printf '1\\n14.2\\n1\\n100\\n1\\nn'", kFarewell, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c",
+                          "exec " + shell_quote(kBinary) + " -q < <(" + c.feed + "; sleep 60)"});
+    ASSERT_TRUE(t.wait_for_text(c.shown.row, c.shown.column, c.shown.text)) << t.dump();
+    EXPECT_TRUE(press_until(t, c.end_key, [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+  }
+}
+
 // --- SIGTERM on every screen ----------------------------------------------------
 
 TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
