@@ -45,6 +45,8 @@ struct TtyInput::Impl {
   void run_loop();
   void read_terminal();
   void take_signals();
+  // stop or resume said whether the terminal is ours again.
+  void taken_again(bool is_ours);
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
@@ -137,7 +139,7 @@ void TtyInput::Impl::run_loop() {
       end_of_terminal();  // cannot wait any more: as good as a lost terminal
       return;
     }
-    if (ready == 0 && !ours && callbacks.resume) ours = callbacks.resume();
+    if (ready == 0 && !ours && callbacks.resume) taken_again(callbacks.resume());
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) take_signals();
     if (fds[2].revents != 0) read_terminal();
@@ -172,13 +174,22 @@ void TtyInput::Impl::end_of_terminal() {
   if (callbacks.terminate) callbacks.terminate(SIGHUP);
 }
 
+void TtyInput::Impl::taken_again(bool is_ours) {
+  ours = is_ours;
+  if (!ours || !callbacks.typed_while_stopped) return;
+  const std::string typed = callbacks.typed_while_stopped();
+  if (typed.empty()) return;
+  std::lock_guard lock(mutex);
+  deliver(feed(typed));
+}
+
 void TtyInput::Impl::take_signals() {
   const signals::Pending pending = signals::take_pending();
   if (pending.stop != 0 && callbacks.stop) {
-    ours = callbacks.stop(pending.stop);
+    taken_again(callbacks.stop(pending.stop));
     signals::forget_continue();  // the SIGCONT that ended this stop has been answered
   } else if (pending.continued && callbacks.resume) {
-    ours = callbacks.resume();
+    taken_again(callbacks.resume());
   }
   if (pending.resized && callbacks.resized) callbacks.resized();
   // The flag stays set once raised; the end is asked for once.
