@@ -23,6 +23,7 @@ struct TtyInput::Impl {
   Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks,
        const Charset* input_charset)
       : charset(input_charset),
+        from_set(input_charset),
         decoder(to_cp437),
         sink(key_sink),
         callbacks(std::move(input_callbacks)) {
@@ -50,11 +51,12 @@ struct TtyInput::Impl {
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
-  // Typed bytes of an 8-bit set become UTF-8 before the decoder sees them.
+  // Typed bytes of another set than UTF-8 become UTF-8 before the decoder sees them.
   std::vector<Decoded> feed(std::string_view bytes);
 
   int fd = -1;  // set before the thread starts
   const Charset* const charset;
+  TypedDecoder from_set;  // under mutex, as the decoder
   std::string transcoded;
   std::string early;
   // The decoder and every read of the terminal. Held while keys are delivered,
@@ -73,7 +75,7 @@ struct TtyInput::Impl {
 std::vector<Decoded> TtyInput::Impl::feed(std::string_view bytes) {
   if (!charset || charset->is_utf8()) return decoder.feed(bytes, KeyDecoder::Clock::now());
   transcoded.clear();
-  charset->decode_input(bytes, transcoded);
+  from_set.decode(bytes, transcoded);
   return decoder.feed(transcoded, KeyDecoder::Clock::now());
 }
 
@@ -223,6 +225,7 @@ void TtyInput::discard_pending() {
     if (::read(impl_->fd, buffer, sizeof buffer) <= 0) break;
   }
   impl_->decoder.reset();
+  impl_->from_set.reset();
 }
 
 }  // namespace platform
