@@ -189,6 +189,7 @@ KeyCode Console::read_key() {
   // drawn together, once none is left.
   if (!key_waiting()) flush();
   if (redirected_) {
+    if (std::exchange(keyboard_break_, false)) return KeyCode{kCtrlC, 0};
     try {
       const std::optional<KeyCode> key = redirected_->prompt_key();
       if (!key) input_ended();
@@ -201,7 +202,15 @@ KeyCode Console::read_key() {
 }
 
 bool Console::key_waiting() {
-  if (redirected_) return redirected_->key_waiting();
+  if (redirected_) {
+    // Looking may read a line end to drop, and find a break key on the way.
+    try {
+      return keyboard_break_ || redirected_->key_waiting();
+    } catch (const KeyboardBreak&) {
+      keyboard_break_ = true;
+      return true;
+    }
+  }
   start_input();
   return !keyboard_->empty();
 }

@@ -154,4 +154,5 @@ class Console final : public PromptPort {
   class BreakableInput;
   std::unique_ptr<BreakableInput> breakable_;    // redirected input, or null
   std::unique_ptr<RedirectedInput> redirected_;  // on breakable_
+  bool keyboard_break_ = false;                  // found by key_waiting(), for the next read_key()
 };

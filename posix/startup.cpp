@@ -73,6 +73,7 @@ class TtySession final : public TerminalSession {
       return terminal.resume();
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
+    callbacks.typed_while_stopped = [&terminal] { return terminal.take_typed_while_stopped(); };
     input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, sink_, std::move(callbacks),
                                                   &terminal.charset());
   }

@@ -100,7 +100,8 @@ void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_p
 
 // The keys typed before raw mode, as they wait in the terminal: `count` bytes
 // (what the cooked terminal counted as complete lines). It made LF of every
-// Enter there (ICRNL), and LF would be read as Ctrl+J.
+// Enter there (ICRNL), and LF would be read as Ctrl+J. At the start and again
+// after a stop, when the terminal was cooked meanwhile.
 std::string read_typed_ahead(int fd, int count, const termios& cooked) {
   std::string typed;
   char buffer[256];
@@ -191,6 +192,10 @@ class TtyTerminal final : public Terminal, private Display {
     settle();
     return std::move(early_input_);
   }
+  std::string take_typed_while_stopped() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(typed_while_stopped_, {});
+  }
   Display& display() override { return *this; }
 
   // Drawing needs none of the answers: the first frame goes out while they
@@ -275,7 +280,15 @@ class TtyTerminal final : public Terminal, private Display {
   // What takes it again after a stop: the modes, the keyboard protocol (unless
   // nobody popped it: an outside SIGSTOP), and the whole last frame.
   void take_again_locked(bool was_handed_back) {
+    // Keys typed while the terminal was handed back wait in it, in the form
+    // its modes then gave them.
+    termios meanwhile{};
+    int typed = 0;
+    if (!was_handed_back || ::tcgetattr(fd_, &meanwhile) != 0 ||
+        ::ioctl(fd_, FIONREAD, &typed) != 0)
+      typed = 0;
     ::tcsetattr(fd_, TCSANOW, &raw_);
+    if (typed > 0) typed_while_stopped_ += read_typed_ahead(fd_, typed, meanwhile);
     if (kitty_ && was_handed_back) write_all(fd_, kPushKitty);
     renderer_.invalidate();
     if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
@@ -345,6 +358,7 @@ class TtyTerminal final : public Terminal, private Display {
   bool have_frame_ = false;
   bool restored_ = false;
   bool suspended_ = false;  // handed back for a stop
+  std::string typed_while_stopped_;
 };
 
 }  // namespace

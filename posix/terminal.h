@@ -36,6 +36,10 @@ class Terminal {
   virtual const Charset& charset() const = 0;
   // Bytes that arrived during the probes and are not answers: typed keys.
   virtual std::string take_early_input() = 0;
+  // The keys typed into the terminal while it was handed back for a stop, read
+  // by resume() when it takes the terminal again: what the cooked terminal had
+  // made of them, with its LF for Enter as Enter again.
+  virtual std::string take_typed_while_stopped() = 0;
 
   // The display on this terminal. Lives as long as the terminal.
   virtual Display& display() = 0;

@@ -3,7 +3,8 @@
 # otherwise names the ones that are missing.
 set -euo pipefail
 
-# screen and locales: the end-to-end roads in GNU screen and in a Latin-1 locale.
+# screen and locales: the end-to-end roads in GNU screen, in a Latin-1 and in a
+# GB18030 locale.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev
           pulseaudio pulseaudio-utils console-data python3 mandoc groff screen locales)
 for option in "$@"; do
@@ -37,6 +38,17 @@ if ! locale -a 2>/dev/null | grep -qx 'de_DE.iso88591'; then
   else
     echo "Es fehlt die Locale de_DE.ISO-8859-1." >&2
     echo "Bitte erzeugen: sudo localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1" >&2
+    exit 1
+  fi
+fi
+
+# The multibyte locale of the end-to-end road: in GB18030 a character takes up to four bytes.
+if ! locale -a 2>/dev/null | grep -qx 'zh_CN.gb18030'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    localedef -i zh_CN -f GB18030 zh_CN.GB18030
+  else
+    echo "Es fehlt die Locale zh_CN.GB18030." >&2
+    echo "Bitte erzeugen: sudo localedef -i zh_CN -f GB18030 zh_CN.GB18030" >&2
     exit 1
   fi
 fi

@@ -186,6 +186,19 @@ TEST_F(LifecycleTest, RedirectedInputAsTypedKeys) {
   EXPECT_EQ(pauses, 0);  // no closing prompt when standard input is not the terminal
 }
 
+TEST_F(LifecycleTest, ABreakKeyFoundWhileLookingPastALineEndBreaksOffThePrompt) {
+  make(std::make_unique<StringInput>("1\n14.2\n"));
+  EXPECT_EQ(console->poll_key(), "1");
+  // Typed at the keyboard while the menu answer's LF still waits in the pipe.
+  console->keyboard().push(KeyCode{3, 46});
+  const int code = run([](Console& c) {
+    c.move_cursor(18, 21);
+    c.prompt_number("Frequenz  "_cp);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(row(18), std::string(20, ' ') + "Frequenz  *Unterbrochen*");
+}
+
 TEST_F(LifecycleTest, BreakWritesUnterbrochenAtTheCursorThenThePrompt) {
   make();
   console->keyboard().push(KeyCode{'9', 10});  // typed ahead: discarded

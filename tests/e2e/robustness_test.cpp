@@ -278,6 +278,32 @@ TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
   }
 }
 
+// An answer acts as soon as its byte is in the pipe, whatever the pipe sends
+// after it; the writer here keeps it open far longer than any wait below.
+TEST_F(Robustness, APipedAnswerActsBeforeThePipeSendsMore) {
+  const struct {
+    const char* name;
+    std::string feed;
+    Step shown;
+    std::string end_key;  // typed at the keyboard until the program has ended
+  } cases[] = {
+      {"2 at the menu", "printf 2", kInfoPage, "\x03"},
+      {"2 and CR at the menu", "printf '2\\r'", kInfoPage, "\x03"},
+      {"n at the closing question", "printf '1\\n14.2\\n1\\n100\\n1\\nn'", kFarewell, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c",
+                          "exec " + shell_quote(kBinary) + " -q < <(" + c.feed + "; sleep 60)"});
+    ASSERT_TRUE(t.wait_for_text(c.shown.row, c.shown.column, c.shown.text)) << t.dump();
+    EXPECT_TRUE(press_until(t, c.end_key, [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+  }
+}
+
 // --- SIGTERM on every screen ----------------------------------------------------
 
 TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
@@ -504,6 +530,43 @@ TEST_F(Robustness, StoppedAndResumedInAPromptTheEntryGoesOnWhereItWas) {
     EXPECT_EQ(t.kitty_depth(), 0);
     EXPECT_TRUE(t.cursor().visible);
   }
+}
+
+// The state letter of a process in /proc (R, S, T, ...), or 0 when it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? 0 : line[name_end + 2];
+}
+
+TEST_F(Robustness, KeysTypedWhileStoppedFromOutsideKeepTheirEnters) {
+  VtermPty& t = terminal();
+  // A wrapper script in a job of its own: a stop of the program alone goes
+  // unnoticed by the shell, which leaves the cooked terminal to whoever types.
+  const std::string script =
+      "set -m; sh -c " + shell_quote(shell_quote(kBinary) + "; echo wrapper done") + "; exit $?";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+  const pid_t program = child_of(child_of(t.pid()));
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(t.wait_for([&] { return process_state(program) == 'T'; }, 5s));
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+  // Typed into the cooked terminal, which echoes each Enter as a line end.
+  const std::size_t mark = t.output_bytes();
+  t.type("14.2\r1\r");
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find("1\r\n", mark) != std::string::npos; }))
+      << t.dump();
+  ::kill(program, SIGCONT);
+  EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
+  ASSERT_TRUE(walk(t, {{"", kCapacitance.row, kCapacitance.column, kCapacitance.text}}));
+  t.type("\x03");
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "Beliebige Taste"); })) << t.dump();
+  EXPECT_TRUE(press_until(t, "q", [&] { return shows_anywhere(t, "wrapper done"); })) << t.dump();
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
 }
 
 TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {

@@ -126,6 +126,44 @@ TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
   }
 }
 
+// --- A multibyte locale -------------------------------------------------------
+
+TEST_F(TerminalKinds, AGb18030LocaleTakesEachTypedCharacterAsOneKey) {
+  std::FILE* locales = ::popen("locale -a", "r");
+  ASSERT_NE(locales, nullptr);
+  std::string names;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, locales)) names += buffer;
+  ::pclose(locales);
+  ASSERT_NE(names.find("zh_CN.gb18030"), std::string::npos)
+      << "the locale zh_CN.GB18030 is missing: scripts/deps.sh generates it "
+         "(localedef -i zh_CN -f GB18030 zh_CN.GB18030)";
+
+  VtermPty& t = terminal();
+  t.spawn(kBinary, {}, {"LANG=zh_CN.GB18030", "LC_ALL", "LC_CTYPE"});
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  t.type("1");
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  // µ is 81 30 85 38 there: one key, shown by its stand-in, and no digit of the number.
+  t.type("14.2\x81\x30\x85\x38");
+  EXPECT_TRUE(t.wait_for_text(18, 60, "14.2u ")) << t.dump();
+  t.type("\r");
+  ASSERT_TRUE(t.wait_for_text(20, 1, "Korrigieren Sie die Eingabe")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(21, 1, "Resonanzfrequenz in MHz")) << t.dump();
+  // A character that code page 437 lacks rings the bell, and typing goes on.
+  const std::size_t mark = t.output_bytes();
+  t.type("\xD6\xD0");
+  EXPECT_TRUE(t.wait_for([&] { return t.output().find('\a', mark) != std::string::npos; }))
+      << t.dump();
+  t.type("14.2\r");
+  ASSERT_TRUE(t.wait_for_text(19, 21, "Antennenl")) << t.dump();
+  EXPECT_EQ(t.text(21, 40, 5), "14.2 ");
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
 // --- TERM -------------------------------------------------------------------
 
 TEST_F(TerminalKinds, TermDumbIsRefusedWithoutAnEscapeSequence) {
