@@ -8,6 +8,7 @@
 #include "options.h"
 #include "plain_calculation.h"
 #include "screens.h"
+#include "startup.h"
 
 #if defined(__SANITIZE_THREAD__)
 // In a ThreadSanitizer build: the sound server's client library is not
@@ -87,7 +88,7 @@ int main(int argc, char** argv) try {
 
   std::unique_ptr<Console> console;
   try {
-    console = Console::start(options.quiet);
+    console = start_console(options.quiet);
   } catch (const StartupFailure& failure) {
     return startup_failure(failure);
   }

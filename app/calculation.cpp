@@ -3,7 +3,6 @@
 #include "keyboard.h"
 #include "result_screen.h"
 #include "screens.h"
-#include "tune_player.h"
 #include "tunes.h"
 
 void run_calculation(Console& c, const Cp437Text& separator_line) {

@@ -1,6 +1,5 @@
 #include "cp437.h"
 #include "screens.h"
-#include "tune_player.h"
 #include "tunes.h"
 
 namespace {

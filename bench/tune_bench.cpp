@@ -20,6 +20,7 @@
 #include "bench_figures.h"
 #include "sound_capture.h"
 #include "speaker.h"
+#include "system_speaker.h"
 #include "tune.h"
 #include "tune_player.h"
 #include "tunes.h"

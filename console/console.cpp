@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "clock.h"
-#include "console_backend.h"
 #include "keyboard.h"
 #include "number_format.h"
+#include "ports.h"
 #include "redirected_input.h"
-#include "tune_player.h"
 
 namespace {
 
@@ -43,17 +41,46 @@ class Console::BreakableInput final : public platform::ByteInput {
   KeyboardQueue& keys_;
 };
 
+// The keys the host delivers, on its input thread, into the keyboard queue.
+class Console::KeyInput final : public platform::KeySink {
+ public:
+  // redirected: standard input when it is not the terminal; a typed key wakes
+  // a wait for it, so that Ctrl+C can break that wait off.
+  KeyInput(KeyboardQueue& queue, platform::ByteInput* redirected)
+      : queue_(queue), redirected_(redirected) {}
+  void on_key(const platform::KeyEvent& event) override {
+    switch (event.kind) {
+      case platform::KeyEvent::Kind::kKey:
+        queue_.push(KeyCode{event.ch, event.scan});
+        if (redirected_) redirected_->interrupt();
+        break;
+      case platform::KeyEvent::Kind::kModifier:
+        queue_.modifier_press();
+        break;
+      case platform::KeyEvent::Kind::kUnmapped:
+        queue_.press();
+        break;
+      case platform::KeyEvent::Kind::kPause:
+        queue_.request_pause();
+        break;
+    }
+  }
+
+ private:
+  KeyboardQueue& queue_;
+  platform::ByteInput* redirected_;
+};
+
 Console::Console(std::unique_ptr<ConsoleBackend> backend)
-    : backend_(std::move(backend)), keyboard_(std::make_unique<KeyboardQueue>()) {
+    : keyboard_(std::make_unique<KeyboardQueue>()),
+      key_input_(std::make_unique<KeyInput>(*keyboard_, backend->redirected_input.get())),
+      backend_(std::move(backend)),
+      // The tone queue's memory, obtained by the host; without it check_startup
+      // reports error 7.
+      tunes_(std::move(backend_->tunes)) {
   if (backend_->redirected_input) {
     breakable_ = std::make_unique<BreakableInput>(*backend_->redirected_input, *keyboard_);
     redirected_ = std::make_unique<RedirectedInput>(*breakable_);
-  }
-  // The tone queue's memory: obtained once here, given back at the end. Without
-  // it tunes_ stays empty, and check_startup reports error 7.
-  try {
-    tunes_ = std::make_unique<TunePlayer>(std::move(backend_->speaker), backend_->clock);
-  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -64,7 +91,7 @@ Console::~Console() {
 KeyboardQueue& Console::keyboard() {
   return *keyboard_;
 }
-TunePlayer& Console::tunes() {
+Tunes& Console::tunes() {
   return *tunes_;
 }
 
@@ -93,7 +120,7 @@ void Console::discard_typed_keys() {
 void Console::start_input() {
   if (std::exchange(input_started_, true)) return;
   no_keyboard_ = true;
-  backend_->session->start_input();  // std::system_error when no thread can be made
+  backend_->session->start_input(*key_input_);  // std::system_error when no thread can be made
   no_keyboard_ = false;
 }
 

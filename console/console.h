@@ -18,7 +18,7 @@
 
 class KeyboardQueue;
 class RedirectedInput;
-class TunePlayer;
+class Tunes;
 struct ConsoleBackend;
 
 // Unwinds to main. The exit code is decided by the end that threw it.
@@ -40,12 +40,7 @@ enum class EndReason { kNormal, kFatalError, kBreak };
 
 class Console final : public PromptPort {
  public:
-  // Start-up on the real terminal, sound card and standard streams; quiet
-  // keeps the sound card closed, with the tunes' timing unchanged.
-  // Throws StartupFailure when there is no usable terminal or too little of
-  // the system's resources.
-  static std::unique_ptr<Console> start(bool quiet = false);
-  // On given parts (fakes in tests).
+  // On the parts a host gives it (ports.h): a terminal, a browser, or fakes.
   explicit Console(std::unique_ptr<ConsoleBackend> backend);
   ~Console() override;
   Console(const Console&) = delete;
@@ -124,7 +119,7 @@ class Console final : public PromptPort {
   [[noreturn]] void input_ended() override;
 
   KeyboardQueue& keyboard();
-  TunePlayer& tunes();
+  Tunes& tunes();
 
  private:
   void closing_prompt();
@@ -138,10 +133,15 @@ class Console final : public PromptPort {
   // standard output is the terminal, else to standard output as UTF-8.
   void write_report(std::string_view text, bool line_end_first, bool line_end_after);
 
+  class KeyInput;
+
   TextScreen screen_;
-  std::unique_ptr<ConsoleBackend> backend_;
+  // The host's input thread writes into these two: they are declared before
+  // the backend that owns it, so they outlive it.
   std::unique_ptr<KeyboardQueue> keyboard_;
-  std::unique_ptr<TunePlayer> tunes_;
+  std::unique_ptr<KeyInput> key_input_;
+  std::unique_ptr<ConsoleBackend> backend_;
+  std::unique_ptr<Tunes> tunes_;
   EndReason end_reason_ = EndReason::kNormal;
   bool finished_ = false;
   bool input_started_ = false;

@@ -5,11 +5,9 @@
 #include <new>
 #include <system_error>
 
-#include "console_backend.h"
 #include "cp437.h"
 #include "keyboard.h"
-#include "speaker.h"
-#include "tune_player.h"
+#include "ports.h"
 
 namespace {
 
@@ -106,7 +104,7 @@ void Console::finish() {
 }
 
 bool Console::threads_left_running() const {
-  return platform::sound_thread_left_running();
+  return backend_->session->threads_left_running();
 }
 
 int run_program(Console& console, void (*body)(Console&)) {

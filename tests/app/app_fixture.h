@@ -13,16 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "console_backend.h"
 #include "fake_clock.h"
 #include "fake_display.h"
 #include "fake_session.h"
 #include "keyboard.h"
 #include "lifecycle.h"
+#include "ports.h"
 #include "recording_speaker.h"
 #include "screens.h"
 #include "timer.h"
 #include "tune.h"
+#include "tune_player.h"
 
 // The script ran out: the program waits for a key nobody types.
 struct ScriptEnded {};
@@ -42,8 +43,8 @@ class AppRun {
     backend->display = &display_;
     auto speaker = std::make_unique<fakes::RecordingSpeaker>();
     sound_ = speaker->log();
-    backend->speaker = std::move(speaker);
     backend->clock = &clock_;
+    backend->tunes = std::make_unique<TunePlayer>(std::move(speaker), &clock_);
     backend->session = std::make_unique<FakeSession>();
     console_ = std::make_unique<Console>(std::move(backend));
     console_->keyboard().set_starved_hook([this] { next_burst(); });

@@ -9,12 +9,13 @@
 #include <utility>
 
 #include "console.h"
-#include "console_backend.h"
 #include "fake_clock.h"
 #include "fake_display.h"
 #include "fake_session.h"
 #include "keyboard.h"
+#include "ports.h"
 #include "recording_speaker.h"
+#include "tune_player.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct NoMoreKeys {};
 
 // Instant time, with something done once on the tick thread's first sleep,
 // while the tune still holds the program.
-class HookedClock final : public platform::Clock {
+class HookedClock final : public platform::TickClock {
  public:
   time_point now() override { return instant_.now(); }
   bool sleep_until(time_point deadline, std::stop_token stop) override {
@@ -52,8 +53,8 @@ class KeyWaitTest : public ::testing::Test {
     backend->display = &display_;
     auto speaker = std::make_unique<fakes::RecordingSpeaker>();
     sound_ = speaker->log();
-    backend->speaker = std::move(speaker);
     backend->clock = &clock_;
+    backend->tunes = std::make_unique<TunePlayer>(std::move(speaker), &clock_);
     backend->session = std::make_unique<FakeSession>();
     console_ = std::make_unique<Console>(std::move(backend));
     keyboard().set_starved_hook([this] {

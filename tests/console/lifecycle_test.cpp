@@ -4,12 +4,12 @@
 
 #include <deque>
 
-#include "console_backend.h"
 #include "cp437.h"
 #include "fake_clock.h"
 #include "fake_display.h"
 #include "fake_session.h"
 #include "keyboard.h"
+#include "ports.h"
 #include "recording_speaker.h"
 #include "string_input.h"
 #include "tune_player.h"
@@ -25,8 +25,9 @@ class LifecycleTest : public ::testing::Test {
   void make(std::unique_ptr<platform::ByteInput> input = nullptr, bool stdout_terminal = true) {
     auto backend = std::make_unique<ConsoleBackend>();
     backend->display = &display;
-    backend->speaker = std::make_unique<fakes::RecordingSpeaker>();
     backend->clock = &clock;
+    backend->tunes =
+        std::make_unique<TunePlayer>(std::make_unique<fakes::RecordingSpeaker>(), &clock);
     backend->redirected_input = std::move(input);
     if (!stdout_terminal) backend->report_output = std::make_unique<StringReport>(stdout_text);
     backend->session = std::make_unique<FakeSession>([this] {

@@ -12,14 +12,14 @@
 #include <optional>
 #include <stop_token>
 
-#include "clock.h"
+#include "tick_clock.h"
 
 namespace fakes {
 
 // An arbitrary start, far from the steady clock's zero.
 inline constexpr platform::Clock::time_point kClockStart{std::chrono::hours(1000)};
 
-class InstantClock final : public platform::Clock {
+class InstantClock final : public platform::TickClock {
  public:
   time_point now() override {
     std::lock_guard lock(mutex_);
@@ -37,7 +37,7 @@ class InstantClock final : public platform::Clock {
   time_point now_ = kClockStart;
 };
 
-class ManualClock final : public platform::Clock {
+class ManualClock final : public platform::TickClock {
  public:
   time_point now() override {
     std::lock_guard lock(mutex_);

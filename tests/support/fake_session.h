@@ -7,13 +7,13 @@
 #include <string_view>
 #include <utility>
 
-#include "console_backend.h"
+#include "ports.h"
 
 class FakeSession final : public TerminalSession {
  public:
   explicit FakeSession(std::function<void()> during_pause = {})
       : during_pause_(std::move(during_pause)) {}
-  void start_input() override {}
+  void start_input(platform::KeySink&) override {}
   void discard_typed() override {}
   void pause() override {
     if (during_pause_) during_pause_();

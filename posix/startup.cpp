@@ -1,4 +1,5 @@
-// Start-up on the real terminal, sound card and standard streams.
+#include "startup.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,44 +7,28 @@
 #include <system_error>
 #include <thread>
 
-#include "console.h"
-#include "console_backend.h"
 #include "cp437.h"
-#include "keyboard.h"
+#include "ports.h"
 #include "signals.h"
+#include "stdin_bytes.h"
+#include "system_speaker.h"
 #include "terminal.h"
 #include "terminal_profile.h"
+#include "tick_clock.h"
 #include "tty_input.h"
+#include "tune_player.h"
 
 namespace {
 
-class QueueSink final : public platform::KeySink {
+// The console's key sink, known only once input starts; the input thread is
+// started after it is set.
+class ForwardingSink final : public platform::KeySink {
  public:
-  // redirected: standard input when it is not the terminal; a typed key wakes
-  // a wait for it, so that Ctrl+C can break that wait off.
-  QueueSink(KeyboardQueue& queue, platform::ByteInput* redirected)
-      : queue_(queue), redirected_(redirected) {}
-  void on_key(const platform::KeyEvent& event) override {
-    switch (event.kind) {
-      case platform::KeyEvent::Kind::kKey:
-        queue_.push(KeyCode{event.ch, event.scan});
-        if (redirected_) redirected_->interrupt();
-        break;
-      case platform::KeyEvent::Kind::kModifier:
-        queue_.modifier_press();
-        break;
-      case platform::KeyEvent::Kind::kUnmapped:
-        queue_.press();
-        break;
-      case platform::KeyEvent::Kind::kPause:
-        queue_.request_pause();
-        break;
-    }
-  }
+  void set(platform::KeySink& target) { target_ = &target; }
+  void on_key(const platform::KeyEvent& event) override { target_->on_key(event); }
 
  private:
-  KeyboardQueue& queue_;
-  platform::ByteInput* redirected_;
+  platform::KeySink* target_ = nullptr;
 };
 
 class StdoutReport final : public ReportOutput {
@@ -61,18 +46,12 @@ class StdoutReport final : public ReportOutput {
 // here, before the first screen; the thread itself starts with the first wait.
 class TtySession final : public TerminalSession {
  public:
-  explicit TtySession(std::unique_ptr<platform::Terminal> terminal)
-      : terminal_(std::move(terminal)) {}
-
-  platform::Terminal& terminal() { return *terminal_; }
-
-  void connect(KeyboardQueue& queue, platform::ByteInput* redirected) {
-    sink_ = std::make_unique<QueueSink>(queue, redirected);
+  explicit TtySession(std::unique_ptr<platform::Terminal> owned) : terminal_(std::move(owned)) {
     platform::Terminal& terminal = *terminal_;
     platform::InputCallbacks callbacks;
-    callbacks.bell = [this, &queue] {
+    callbacks.bell = [this] {
       // A character without a glyph is still a key press: it ends a wait.
-      queue.press();
+      sink_.on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped});
       // Characters the screen cannot show: a paste of them rings a few times a
       // second at most, as refused keys do.
       const auto now = std::chrono::steady_clock::now();
@@ -94,11 +73,12 @@ class TtySession final : public TerminalSession {
       return terminal.resume();
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
-    input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, *sink_,
-                                                  std::move(callbacks), &terminal.charset());
+    input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, sink_, std::move(callbacks),
+                                                  &terminal.charset());
   }
 
-  void start_input() override {
+  void start_input(platform::KeySink& keys) override {
+    sink_.set(keys);
     std::string early = terminal_->take_early_input();
     input_->start(terminal_->fd(), terminal_->kitty_keyboard(), std::move(early));
   }
@@ -108,10 +88,11 @@ class TtySession final : public TerminalSession {
     terminal_->restore();
     input_.reset();
   }
+  bool threads_left_running() const override { return platform::sound_thread_left_running(); }
 
  private:
   std::unique_ptr<platform::Terminal> terminal_;
-  std::unique_ptr<QueueSink> sink_;
+  ForwardingSink sink_;
   std::unique_ptr<platform::TtyInput> input_;
   bool rung_ = false;  // input thread only, as last_bell_
   std::chrono::steady_clock::time_point last_bell_{};
@@ -119,7 +100,7 @@ class TtySession final : public TerminalSession {
 
 }  // namespace
 
-std::unique_ptr<Console> Console::start(bool quiet) {
+std::unique_ptr<Console> start_console(bool quiet) {
   // A closed standard descriptor would be taken by the next file we open (the
   // signal pipe, say) and then read or written as if it were the stream.
   for (int fd = 0; fd <= 2; ++fd)
@@ -133,20 +114,21 @@ std::unique_ptr<Console> Console::start(bool quiet) {
   try {
     std::unique_ptr<platform::Terminal> terminal = platform::Terminal::open(profile);
     if (!terminal) throw StartupFailure{StartupFailure::Cause::kNoTerminal};
-    static const std::unique_ptr<platform::Clock> steady = platform::make_steady_clock();
+    static const std::unique_ptr<platform::TickClock> steady = platform::make_steady_clock();
     auto backend = std::make_unique<ConsoleBackend>();
     backend->display = &terminal->display();
     backend->clock = steady.get();
-    auto session = std::make_unique<TtySession>(std::move(terminal));
-    TtySession& tty = *session;
-    backend->session = std::move(session);
+    backend->session = std::make_unique<TtySession>(std::move(terminal));
     if (!::isatty(0)) backend->redirected_input = platform::open_stdin_bytes();
     if (!::isatty(1)) backend->report_output = std::make_unique<StdoutReport>();
-    backend->speaker = quiet ? platform::make_silent_speaker() : platform::open_system_speaker();
-    platform::ByteInput* redirected = backend->redirected_input.get();
-    auto console = std::make_unique<Console>(std::move(backend));
-    tty.connect(console->keyboard(), redirected);
-    return console;
+    // The tone queue's memory: obtained once here, given back at the end.
+    // Without it the console's start-up check reports error 7.
+    try {
+      backend->tunes = std::make_unique<TunePlayer>(
+          quiet ? platform::make_silent_speaker() : platform::open_system_speaker(), steady.get());
+    } catch (const std::bad_alloc&) {
+    }
+    return std::make_unique<Console>(std::move(backend));
   } catch (const std::system_error&) {
     throw StartupFailure{StartupFailure::Cause::kResources};
   } catch (const std::bad_alloc&) {

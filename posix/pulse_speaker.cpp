@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "signals.h"
-#include "speaker.h"
+#include "system_speaker.h"
 #include "timer.h"
 
 namespace platform {

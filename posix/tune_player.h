@@ -1,4 +1,4 @@
-// The tune player the console uses: reads a tune, queues it, and holds the
+// The tune player of the POSIX host: reads a tune, queues it, and holds the
 // caller until the release point while a tick thread plays the queue, waking
 // only at the ticks where something changes.
 #pragma once
@@ -12,31 +12,30 @@
 #include <string_view>
 #include <thread>
 
+#include "ports.h"
+#include "speaker.h"
+#include "tick_clock.h"
 #include "tune.h"
 
-namespace platform {
-class Speaker;
-class Clock;
-}  // namespace platform
-
-class TunePlayer {
+class TunePlayer final : public Tunes {
  public:
   // Without a clock, the steady clock. The clock must outlive the player.
-  explicit TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::Clock* clock = nullptr);
+  explicit TunePlayer(std::unique_ptr<platform::Speaker> speaker,
+                      platform::TickClock* clock = nullptr);
   // Stops the tune and joins the tick thread.
-  ~TunePlayer();
+  ~TunePlayer() override;
   TunePlayer(const TunePlayer&) = delete;
   TunePlayer& operator=(const TunePlayer&) = delete;
 
   // Reads the whole text (run-time error 5 for a character outside the music
   // language, before anything is queued), queues it behind whatever still
   // sounds, starts playback if it is idle and returns at the release point.
-  void play_tune(std::string_view text);
+  void play_tune(std::string_view text) override;
   // Silence at once: the queue emptied, the counts zero, the tick stopped.
-  void stop_tune();
+  void stop_tune() override;
   // Tempo 120, octave 4, length 4, normal articulation, foreground.
-  void reset_settings();
-  const TuneSettings& settings() const { return settings_; }
+  void reset_settings() override;
+  const TuneSettings& settings() const override { return settings_; }
 
  private:
   void start_playback();
@@ -44,8 +43,8 @@ class TunePlayer {
   std::uint64_t current_tick();
 
   std::unique_ptr<platform::Speaker> speaker_;
-  std::unique_ptr<platform::Clock> own_clock_;
-  platform::Clock* clock_;
+  std::unique_ptr<platform::TickClock> own_clock_;
+  platform::TickClock* clock_;
   TuneSettings settings_;  // only the program thread touches these
 
   std::mutex mutex_;  // guards everything below; the tick thread takes it once per change

@@ -17,6 +17,7 @@
 
 #include "sound_capture.h"
 #include "speaker.h"
+#include "system_speaker.h"
 #include "tune_player.h"
 #include "tunes.h"
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "clock.h"
 #include "signals.h"
-#include "speaker.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ std::uint64_t tick_at(std::chrono::nanoseconds elapsed) {
 
 }  // namespace
 
-TunePlayer::TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::Clock* clock)
+TunePlayer::TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::TickClock* clock)
     : speaker_(std::move(speaker)),
       own_clock_(clock != nullptr ? nullptr : platform::make_steady_clock()),
       clock_(clock != nullptr ? clock : own_clock_.get()) {}

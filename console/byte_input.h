@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace platform {
@@ -20,9 +19,5 @@ class ByteInput {
   // Wakes wait_ready(). Any thread.
   virtual void interrupt() {}
 };
-
-// Standard input (file descriptor 0). Throws std::system_error when the
-// descriptor that interrupts a wait cannot be had.
-std::unique_ptr<ByteInput> open_stdin_bytes();
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The tone output. The player hands over each entry of the tone queue when it
+// The speaker port: the tone output. The player hands over each entry of the tone queue when it
 // is queued, with the tick at which it will start (ticks of 2048 / 1193182 s,
 // counted from the start of playback), so the output can put every change of
 // tone on its exact sample instead of following the tick as it happens.
@@ -24,13 +24,5 @@ class Speaker {
 
 // Plays nothing.
 std::unique_ptr<Speaker> make_silent_speaker();
-
-// The sound card, through the sound server (loaded at the first tune). Without
-// one, or when it fails, it stays silent and never writes anything anywhere.
-std::unique_ptr<Speaker> open_system_speaker();
-
-// Whether a speaker had to leave its sound thread running at its end (a sound
-// server that hangs): that thread may still be inside the sound library.
-bool sound_thread_left_running();
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 
 #include "charset.h"
 #include "key_decoder.h"
-#include "key_input.h"
+#include "key_event.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "byte_input.h"
+#include "stdin_bytes.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

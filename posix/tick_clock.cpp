@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "tick_clock.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-class SteadyClock final : public Clock {
+class SteadyClock final : public TickClock {
  public:
   time_point now() override { return std::chrono::steady_clock::now(); }
 
@@ -24,7 +24,7 @@ class SteadyClock final : public Clock {
 
 }  // namespace
 
-std::unique_ptr<Clock> make_steady_clock() {
+std::unique_ptr<TickClock> make_steady_clock() {
   return std::make_unique<SteadyClock>();
 }
 

@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "key_input.h"
+#include "key_event.h"
 
 namespace platform {
 

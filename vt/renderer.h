@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "charset.h"
-#include "display.h"
+#include "frame.h"
 
 namespace platform {
 
