@@ -48,6 +48,12 @@ if(RAVUDIVU_TESTS)
                          LABELS web)
   endfunction()
 
+  # The title's layout table for the browser tests (tests/web).
+  add_executable(title_layout_json ${CMAKE_SOURCE_DIR}/tests/web/title_layout_json.cpp)
+  target_link_libraries(title_layout_json PRIVATE test_arith)
+  target_link_options(title_layout_json PRIVATE
+                      --pre-js ${CMAKE_SOURCE_DIR}/cmake/node_without_fetch.js)
+
   ravudivu_web_test_folder(model_tests model model test_arith)
   ravudivu_web_test_folder(textmode_tests textmode textmode tunes test_arith
                            EXCLUDE "KeyboardQueue.BlockingTakeWakesOnPush:Cp437Table.ControlCodePicturesMatchTheConsoleFontMap")

@@ -43,6 +43,9 @@
     // Set by a benchmark: called with each write's bytes as it happens.
     onWrite: null,
     firstFrame: undefined,
+    // While the program waits: the wait's time limit in ms, -1 for none (a key
+    // is all it waits for); undefined while it runs.
+    waiting: undefined,
     Voice: null,
   });
 
@@ -123,7 +126,10 @@
     }
     const r = resume;
     resume = null;
-    if (r) r();
+    if (r) {
+      ravudivu.waiting = undefined;
+      r();
+    }
   }
 
   // --- The terminal ---------------------------------------------------------------
@@ -213,6 +219,7 @@
       if (typedSize > 0) return Promise.resolve();
       return new Promise((r) => {
         resume = r;
+        ravudivu.waiting = milliseconds;
         if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
       });
     },
@@ -275,7 +282,9 @@
   function open() {
     term.open(box);
     term.attachCustomKeyEventHandler(onKeyEvent);
-    term.onData((data) => typeText(data));
+    // A lone ESC from xterm.js is the Esc key for sure: sent in the kitty form,
+    // the decoder needs no time-out to tell it from a sequence.
+    term.onData((data) => typeText(data === "\x1b" ? CSI + "27u" : data));
     term.onBinary((data) => type(Uint8Array.from(data, (c) => c.charCodeAt(0))));
     // A tap on the terminal brings up the soft keyboard.
     box.addEventListener("pointerup", () => term.focus());
