@@ -25,8 +25,16 @@ function serve(root, port) {
       return;
     }
     let body = fs.readFileSync(file);
+    // Revalidated on every use, as static hosts do: an unchanged file costs a 304.
+    const tag = `"${require("crypto").createHash("sha1").update(body).digest("hex")}"`;
     const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                      "Cache-Control": "no-cache" };
+                      "Cache-Control": "no-cache", ETag: tag };
+    if (request.headers["if-none-match"] === tag) {
+      stats.requests.push({ name, bytes: 0 });
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
     if (/\bgzip\b/.test(request.headers["accept-encoding"] || "") && !file.endsWith(".woff2") &&
         !file.endsWith(".png")) {
       body = zlib.gzipSync(body, { level: 9 });

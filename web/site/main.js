@@ -34,6 +34,12 @@
   const SILENCE = 18;
   const VOLUME = 0.12;
 
+  // The program's code is fetched and compiled while the font and the
+  // terminal get ready; each start instantiates it anew.
+  const compiled = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch("ravudivu.wasm"))
+    : fetch("ravudivu.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+
   const encoder = new TextEncoder();
   const ravudivu = (window.ravudivu = {
     terminal: null,
@@ -264,7 +270,14 @@
     typedSize = 0;
     term.reset();
     term.focus();
-    createRavudivu({ page });
+    createRavudivu({
+      page,
+      instantiateWasm(imports, receive) {
+        compiled.then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance));
+        return {};
+      },
+    });
   }
 
   document.getElementById("restart").addEventListener("click", start);
