@@ -11,6 +11,10 @@ for option in "$@"; do
   case "$option" in
     --with-fuzz) packages+=(clang libclang-rt-14-dev clang-tidy) ;;
     --with-package) packages+=(lintian desktop-file-utils) ;;
+    # The browser edition: the compiler, the font and its subsetter, and the
+    # browsers its end-to-end tests drive (node and npm: see below).
+    --with-web) packages+=(emscripten fonttools python3-brotli fonts-dejavu-core
+                           chromium firefox-esr) ;;
   esac
 done
 
@@ -52,3 +56,22 @@ if ! locale -a 2>/dev/null | grep -qx 'zh_CN.gb18030'; then
     exit 1
   fi
 fi
+
+# The page's npm packages, exactly as the lockfile pins them. Node and npm are
+# taken as the machine has them; only where there is no node at all are
+# Debian's installed.
+for option in "$@"; do
+  if [ "$option" = "--with-web" ]; then
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+      if [ "$(id -u)" -ne 0 ]; then
+        echo "Es fehlen node und npm. Bitte installieren: sudo apt-get install nodejs npm" >&2
+        exit 1
+      fi
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
+    fi
+    web="$(cd "$(dirname "$0")/../web" && pwd)"
+    if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json" 2>/dev/null; then
+      (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  fi
+done
