@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "antenna_model.h"
+#include "message_text.h"
 #include "plain_calculation.h"
 #include "version.h"
 

@@ -7,6 +7,7 @@
 
 #include "antenna_model.h"
 #include "exact_oracle.h"
+#include "message_text.h"
 #include "number_format.h"
 #include "plain_calculation.h"
 
@@ -181,9 +182,42 @@ TEST(PlainCalculation, RefusesAValueWithOneLineNamingIt) {
     for (bool json : {false, true}) {
       const PlainReport report = run_plain_calculation(c.entered, json);
       EXPECT_EQ(report.exit_code, 2);
-      EXPECT_EQ(report.output, "");
       EXPECT_EQ(report.error, c.line);
+      // With --json the refusal is an error object on standard output as well.
+      if (json)
+        EXPECT_TRUE(report.output.starts_with("{\"format\":1,\"error\":{\"value\":\"") &&
+                    report.output.ends_with("\"}}\n"))
+            << report.output;
+      else
+        EXPECT_EQ(report.output, "");
     }
+  }
+}
+
+TEST(PlainCalculation, JsonRefusalNamesTheInputsKeyTheEntryAndTheReason) {
+  struct Case {
+    PlainEntries entered;
+    const char* object;
+  };
+  const Case cases[] = {
+      {{"70", "1", "100", "1"},
+       "{\"format\":1,\"error\":{\"value\":\"frequency_mhz\",\"entered\":\"70\","
+       "\"reason\":\"liegt außerhalb des Bereichs 1.5 bis 60\"}}\n"},
+      {{"14.2", "10.5", "100", "1"},
+       "{\"format\":1,\"error\":{\"value\":\"half_waves\",\"entered\":\"10.5\","
+       "\"reason\":\"liegt außerhalb des Bereichs 1 bis 10\"}}\n"},
+      {{"14.2", "1", "0", "1"},
+       "{\"format\":1,\"error\":{\"value\":\"capacitance_pf\",\"entered\":\"0\","
+       "\"reason\":\"ergibt keine Induktivität; die Kapazität muss größer als 0 pF sein\"}}\n"},
+      // The entry as given: controls escaped, a byte that is not UTF-8 as U+FFFD.
+      {{"14.2", "1", "100", "\x1b\"\xff"},
+       "{\"format\":1,\"error\":{\"value\":\"core_answer\",\"entered\":\"\\u001b\\\"\xEF\xBF\xBD\","
+       "\"reason\":\"enthält ein Zeichen, das die Eingabe nicht annimmt; bitte nur Ziffern, "
+       "Buchstaben und die üblichen Satzzeichen verwenden\"}}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entered[3]);
+    EXPECT_EQ(run_plain_calculation(c.entered, true).output, c.object);
   }
 }
 
@@ -191,12 +225,13 @@ TEST(PlainCalculation, JsonHoldsTheEntriesTheValuesAndTheCore) {
   const PlainReport report = run_plain_calculation({"\t14.2\n", "1.5", "&H64", "\"5\"\n"}, true);
   EXPECT_EQ(report.exit_code, 0);
   EXPECT_EQ(report.output,
-            "{\"inputs\":{\"frequency_mhz\":{\"entered\":\"\\u000914.2\\u000a\",\"read\":14.2},"
+            "{\"format\":1,"
+            "\"inputs\":{\"frequency_mhz\":{\"entered\":\"\\u000914.2\\u000a\",\"read\":14.2},"
             "\"half_waves\":{\"entered\":\"1.5\",\"read\":1.5},"
             "\"capacitance_pf\":{\"entered\":\"&H64\",\"read\":100},"
-            "\"core_answer\":{\"entered\":\"\\\"5\\\"\\u000a\",\"read\":\"5\"}},"
+            "\"core_answer\":{\"entered\":\"\\\"5\\\"\\u000a\",\"read\":5}},"
             "\"radiator_length_m\":15.31,\"inductance_uh\":1.25,\"turns\":7,"
-            "\"core\":{\"display_name\":\"T 200-2a\",\"al_value\":218}}\n");
+            "\"core\":{\"number\":5,\"display_name\":\"T 200-2a\",\"al_value\":218}}\n");
 }
 
 TEST(PlainCalculation, PrintableEscapesControlsAndBrokenUtf8) {
