@@ -11,8 +11,13 @@ namespace {
 std::string decimal(double x) {
   if (x == 0) return "0";
   const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(x))));
-  const int decimals = magnitude >= 3 ? 0 : 3 - magnitude;
   char buffer[64];
+  if (magnitude < -3) {
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 3);
+    return ec == std::errc{} ? std::string(buffer, end) : "?";
+  }
+  const int decimals = magnitude >= 3 ? 0 : 3 - magnitude;
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
   if (ec != std::errc{}) return "?";
@@ -32,10 +37,17 @@ std::string turns_text(double n) {
   return decimal(n) + (n == 1 ? " Windung" : " Windungen");
 }
 
-// "  Label:" padded to the value column.
+// Columns of UTF-8 text: one for each character.
+std::size_t columns(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// "  Label:" padded to the value column, with at least one blank.
 std::string row(std::string_view label, const std::string& value) {
-  std::string line = "  " + std::string(label);
-  line.resize(22, ' ');
+  std::string line = "  " + std::string(label) + " ";
+  while (columns(line) < 22) line += ' ';
   return line + value + "\n";
 }
 
@@ -51,7 +63,7 @@ std::string harmonics_text(const antenna::BuilderDetails& d) {
     const std::string item = " " + std::to_string(d.harmonics[i].half_waves) + ": " +
                              decimal(d.harmonics[i].frequency_mhz) +
                              (i + 1 < d.harmonics.size() ? "," : "");
-    if (line.size() + item.size() > 79) {
+    if (columns(line) + columns(item) > 79) {
       text += line + "\n";
       line = "   ";
     }
@@ -96,16 +108,16 @@ std::string details_text(const antenna::Calculation& calc, const antenna::Builde
                                                            decimal(w.length_m) + " m für " +
                                                            turns_text(n));
   t += continued("(dazu die Anschlüsse)");
-  std::string layer = "bis " + turns_text(w.one_layer_max_turns) + "; " + decimal(n) +
-                      (w.fits_one_layer ? " passen" : " passen nicht");
+  t += row("Eine Lage:", "höchstens " + turns_text(w.one_layer_max_turns) + ", " + decimal(n) +
+                             (w.fits_one_layer ? " passen" : " passen nicht"));
   if (w.largest_diameter_mm)
-    layer += ", Draht höchstens " + decimal(*w.largest_diameter_mm) + " mm";
-  t += row("Einlagig:", layer);
-  t += row("Bei " + decimal(p.watts) + " W an " + decimal(p.load_ohm) + " Ohm:",
+    t += row("Dickster Draht:",
+             decimal(*w.largest_diameter_mm) + " mm für " + turns_text(n) + " in einer Lage");
+  t += row("Bei " + decimal(p.watts) + " W, " + decimal(p.load_ohm) + " Ohm:",
            decimal(p.v_rms) + " V effektiv, " + decimal(p.v_peak) + " V Spitze");
   t += row("Spule:", "Blindwiderstand " + with_unit(p.reactance_ohm, "Ohm") + ", Kreisstrom " +
                          with_unit(p.tank_current_a, "A"));
-  t += row("Flussdichte:", with_unit(p.flux_gauss, "Gauss") + " im Kern");
+  t += row("Flussdichte:", p.flux_gauss ? decimal(*p.flux_gauss) + " Gauss im Kern" : "entfällt");
   if (p.flux_gauss && *p.flux_gauss > antenna::kFluxGuidelineGauss)
     t += continued("hoch für Eisenpulver: Richtwert " + decimal(antenna::kFluxGuidelineGauss) +
                    " Gauss bei 7 MHz");

@@ -14,6 +14,7 @@
 #include "line_editor.h"
 #include "message_text.h"
 #include "result_screen.h"
+#include "screens.h"
 #include "text_screen.h"
 
 namespace {
@@ -310,6 +311,15 @@ PlainReport run_plain_calculation(const PlainEntries& entered, bool json,
   if (json)
     report.output = result_json(calc, entered, built ? details_json(*built) : std::string());
   else
-    report.output = result_text(calc) + (built ? "\n" + details_text(calc, *built) : "");
+    report.output = result_text(calc);
+  if (!json && built) report.estimates = "\n" + details_text(calc, *built);
   return report;
+}
+
+std::string info_text() {
+  TextScreen screen;
+  write_info_page(screen, make_separator_line());
+  std::string text;
+  for (int row = 4; row <= 22; ++row) text += row_text(screen, row, 1) + "\n";
+  return text;
 }
