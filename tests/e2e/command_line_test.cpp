@@ -300,6 +300,37 @@ TEST(CommandLine, JsonDetailsHaveExactlyTheirKeys) {
   EXPECT_EQ(nulls.out, "None [None, None] None None\n");
 }
 
+// Both manual pages name every key the JSON can hold.
+TEST(CommandLine, ManualPagesNameEveryJsonKey) {
+  const Finished details =
+      run(kBinary, {"--plain", "14.2", "1", "100", "1", "--details", "--json"});
+  const Finished error = run(kBinary, {"--plain", "70", "1", "100", "1", "--json"});
+  const std::string walk =
+      "keys = set()\n"
+      "def walk(x):\n"
+      "    if isinstance(x, dict):\n"
+      "        for k, v in x.items(): keys.add(k); walk(v)\n"
+      "    elif isinstance(x, list):\n"
+      "        for v in x: walk(v)\n"
+      "for line in sys.stdin: walk(json.loads(line))\n"
+      "print(' '.join(sorted(keys)))\n";
+  const Finished keys =
+      run("/usr/bin/env", {"python3", "-c", "import json, sys\n" + walk}, details.out + error.out);
+  ASSERT_EQ(exit_code(keys), 0) << keys.err;
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (std::size_t end; (end = keys.out.find_first_of(" \n", start)) != std::string::npos;
+       start = end + 1)
+    names.push_back(keys.out.substr(start, end - start));
+  EXPECT_GT(names.size(), 40u);
+  for (const char* page : {"/ravudivu.1.in", "/ravudivu.en.1.in"}) {
+    const Finished text = run("/bin/cat", {std::string(RAVUDIVU_MAN_PAGES) + page});
+    ASSERT_EQ(exit_code(text), 0) << page;
+    for (const std::string& name : names)
+      EXPECT_NE(text.out.find(name), std::string::npos) << page << ": " << name;
+  }
+}
+
 TEST(CommandLine, AFailedWriteToStandardOutputIsReported) {
   const std::vector<std::vector<std::string>> command_lines = {
       {"--help"},
