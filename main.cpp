@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,7 @@ class LocaleText {
  public:
   std::string operator()(std::string_view utf8) {
     if (!opened_) open();
-    if (cd_ == kNone) return std::string(utf8);
+    if (!converting_) return std::string(utf8);
     std::string out;
     std::string src(utf8);
     char* in = src.data();
@@ -66,8 +67,6 @@ class LocaleText {
   }
 
  private:
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-
   // Loading a locale is slow; most names say UTF-8 at once.
   static bool names_utf8() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -87,10 +86,13 @@ class LocaleText {
     const std::string codeset = ::nl_langinfo(CODESET);
     if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return;
     cd_ = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    // iconv_open fails with (iconv_t)-1: then the text goes as it is.
+    converting_ = reinterpret_cast<std::intptr_t>(cd_) != -1;
   }
 
   bool opened_ = false;
-  iconv_t cd_ = kNone;
+  bool converting_ = false;
+  iconv_t cd_ = nullptr;
 };
 
 LocaleText in_locale;

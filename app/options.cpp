@@ -255,24 +255,10 @@ std::string range(antenna::RangeD r) {
   return number(r.lowest) + " bis " + number(r.highest);
 }
 
-}  // namespace
-
-std::string help_text() {
+// The options' part of the help.
+std::string help_options() {
   using namespace antenna;
-  return "Aufruf: ravudivu [-q]\n"
-         "   oder: ravudivu --plain" +
-         plain_values() +
-         " [--json]\n"
-         "                  [--details [--power W] [--load OHM] [--wire MM]\n"
-         "                             [--cap-range CMIN:CMAX]]\n"
-         "   oder: ravudivu --info\n"
-         "\n"
-         "Berechnet eine endgespeiste Halbwellenantenne mit Schwingkreis: die Länge des\n"
-         "Strahlers, die Induktivität der Schwingkreisspule und die Windungen auf einem\n"
-         "Ringkern. Ohne Optionen läuft das Programm bildschirmfüllend im Terminal\n"
-         "(mindestens 80 x 25 Zeichen).\n"
-         "\n"
-         "Optionen:\n"
+  return "Optionen:\n"
          "  -h, --help     diese Hilfe zeigen und beenden\n"
          "  -V, --version  Version und Lizenz zeigen und beenden\n"
          "  -q, --quiet    ohne Ton; die Melodien behalten ihre Dauer\n"
@@ -298,7 +284,27 @@ std::string help_text() {
          "      --cap-range CMIN:CMAX\n"
          "                 mit --details: Drehkondensator in pF (sonst 25:200)\n"
          "      --info     den Text der Infoseite ausgeben und beenden\n"
-         "      --         Ende der Optionen\n"
+         "      --         Ende der Optionen\n";
+}
+
+}  // namespace
+
+std::string help_text() {
+  using namespace antenna;
+  return "Aufruf: ravudivu [-q]\n"
+         "   oder: ravudivu --plain" +
+         plain_values() +
+         " [--json]\n"
+         "                  [--details [--power W] [--load OHM] [--wire MM]\n"
+         "                             [--cap-range CMIN:CMAX]]\n"
+         "   oder: ravudivu --info\n"
+         "\n"
+         "Berechnet eine endgespeiste Halbwellenantenne mit Schwingkreis: die Länge des\n"
+         "Strahlers, die Induktivität der Schwingkreisspule und die Windungen auf einem\n"
+         "Ringkern. Ohne Optionen läuft das Programm bildschirmfüllend im Terminal\n"
+         "(mindestens 80 x 25 Zeichen).\n"
+         "\n" +
+         help_options() +
          "\n"
          "Die Werte von --plain werden gelesen wie an den Eingabeaufforderungen\n"
          "(Dezimalpunkt, z.B. 14.2; auch 1.42E1 oder &H0E):\n"
@@ -313,7 +319,8 @@ std::string help_text() {
          "    " +
          std::string(kLegendLine1) + "\n    " + std::string(kLegendLine2) +
          "\n"
-         "Die Ergebniszeilen und JSON sind immer UTF-8, alle anderen Texte im\n"
+         "\n"
+         "Die Ergebniszeilen, JSON und --info sind immer UTF-8, alle anderen Texte im\n"
          "Zeichensatz der Locale. Die Schätzungen von --details folgen einfachen Formeln\n"
          "(Quellen in der Handbuchseite); gewickelte Spulen weichen davon ab.\n"
          "\n"
