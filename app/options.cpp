@@ -29,6 +29,7 @@ struct OptionEntry {
   char short_name;  // 0: long only
   std::string_view long_name;
   bool takes_value = false;
+  std::string_view example = {};  // of the value
 };
 
 constexpr std::array<OptionEntry, 11> kOptions = {{
@@ -38,10 +39,10 @@ constexpr std::array<OptionEntry, 11> kOptions = {{
     {Id::kPlain, 0, "plain"},
     {Id::kJson, 0, "json"},
     {Id::kDetails, 0, "details"},
-    {Id::kPower, 0, "power", true},
-    {Id::kLoad, 0, "load", true},
-    {Id::kWire, 0, "wire", true},
-    {Id::kCapRange, 0, "cap-range", true},
+    {Id::kPower, 0, "power", true, "5"},
+    {Id::kLoad, 0, "load", true, "3000"},
+    {Id::kWire, 0, "wire", true, "0.8"},
+    {Id::kCapRange, 0, "cap-range", true, "25:200"},
     {Id::kInfo, 0, "info"},
 }};
 
@@ -138,7 +139,10 @@ class Parser {
     if (into) return UsageError{"Option " + long_name(entry) + " ist doppelt angegeben"};
     if (!value) {
       if (next_ >= arguments_.size())
-        return UsageError{"Option " + long_name(entry) + " braucht einen Wert"};
+        return UsageError{"Option " + long_name(entry) + " braucht einen Wert; bitte z.B. --" +
+                              std::string(entry.long_name) + " " + std::string(entry.example) +
+                              " angeben",
+                          false};
       value = arguments_[next_++];
     }
     into = value;
@@ -234,6 +238,7 @@ std::variant<Options, UsageError> parse_options(std::span<const char* const> arg
 }
 
 std::string usage_error_text(const UsageError& error) {
+  if (!error.with_usage) return "ravudivu: " + error.message + "\n";
   return "ravudivu: " + error.message + "\n" + "Aufruf: ravudivu [-q] | --plain" + plain_values() +
          " ... | --help\n";
 }

@@ -24,6 +24,7 @@ struct Options {
 // without the program name and without the line end.
 struct UsageError {
   std::string message;
+  bool with_usage = true;  // false: the line says all, as for a value an option lacks
 };
 
 // The arguments after the program name. --help and --version take effect

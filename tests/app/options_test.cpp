@@ -125,7 +125,7 @@ TEST(Options, MistakesAreNamed) {
       {{"--plain", "14.2", "1", "100", "1", "--cap-range=1:2"},
        "Option „--cap-range“ gilt nur zusammen mit „--details“"},
       {{"--plain", "14.2", "1", "100", "1", "--details", "--wire"},
-       "Option „--wire“ braucht einen Wert"},
+       "Option „--wire“ braucht einen Wert; bitte z.B. --wire 0.8 angeben"},
       {{"--plain", "14.2", "1", "100", "1", "--details", "--load", "1", "--load=2"},
        "Option „--load“ ist doppelt angegeben"},
       {{"--info", "--plain", "14.2", "1", "100", "1"},
@@ -141,6 +141,14 @@ TEST(Options, MistakesAreNamed) {
     ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
     EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
   }
+}
+
+TEST(Options, AMissingValueIsOneLineWithoutTheUsage) {
+  const auto parsed = parse({"--plain", "14.2", "1", "100", "1", "--details", "--cap-range"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+  EXPECT_EQ(usage_error_text(std::get<UsageError>(parsed)),
+            "ravudivu: Option „--cap-range“ braucht einen Wert; bitte z.B. --cap-range 25:200 "
+            "angeben\n");
 }
 
 TEST(Options, UsageErrorTextIsTheMessageAndOneUsageLine) {
