@@ -88,4 +88,30 @@ bool chooses_core(std::string_view answer) {
   return find_core(answer) != nullptr;
 }
 
+Fault Calculation::take_radiator(float frequency_mhz, float half_waves) {
+  if (!within(frequency_mhz, kFrequencyLimits)) return Fault::kFrequencyOutside;
+  if (!within(half_waves, kHalfWaveLimits)) return Fault::kHalfWavesOutside;
+  in_.frequency_mhz = frequency_mhz;
+  in_.half_waves = half_waves;
+  out_.radiator_length_m = radiator_length(frequency_mhz, half_waves);
+  return Fault::kNone;
+}
+
+Fault Calculation::take_capacitance(float capacitance_pf) {
+  if (!(capacitance_pf > 0.0f)) return Fault::kCapacitanceNotPositive;
+  if (!inductance_storable(capacitance_pf, in_.frequency_mhz)) return Fault::kInductanceTooLarge;
+  in_.capacitance_pf = capacitance_pf;
+  out_.inductance_uh = tank_inductance(capacitance_pf, in_.frequency_mhz);
+  return Fault::kNone;
+}
+
+Fault Calculation::take_core(std::string_view answer) {
+  const CoreType* core = find_core(answer);
+  if (core == nullptr) return Fault::kNoCore;
+  core_ = core;
+  in_.core_answer = std::string(answer);
+  out_.turns = coil_turns(out_.inductance_uh, core->al_value);
+  return Fault::kNone;
+}
+
 }  // namespace antenna
