@@ -322,8 +322,10 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
 class SoundServerKilled : public Robustness {
  protected:
   void SetUp() override {
+    Robustness::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string why = server_.start();
-    ASSERT_TRUE(why.empty()) << "This test needs a private sound server: " << why;
+    REQUIRE_ON_HOST(why.empty() ? why : "This test needs a private sound server: " + why);
     ASSERT_TRUE(server_.keep_sink_busy());
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "host_needs.h"
 #include "program_fixture.h"
 
 namespace e2e {
@@ -48,8 +49,7 @@ std::string make_screen_dir() {
 }
 
 TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
-  ASSERT_EQ(::access("/usr/bin/screen", X_OK), 0)
-      << "GNU screen is missing: scripts/deps.sh installs it (package screen)";
+  REQUIRE_ON_HOST(host_needs::gnu_screen());
   struct Case {
     const char* name;
     std::string inside;  // what screen runs
@@ -90,15 +90,7 @@ TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
 // --- Latin-1 ----------------------------------------------------------------
 
 TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
-  std::FILE* locales = ::popen("locale -a", "r");
-  ASSERT_NE(locales, nullptr);
-  std::string names;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, locales)) names += buffer;
-  ::pclose(locales);
-  ASSERT_NE(names.find("de_DE.iso88591"), std::string::npos)
-      << "the locale de_DE.ISO-8859-1 is missing: scripts/deps.sh generates it "
-         "(localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1)";
+  REQUIRE_ON_HOST(host_needs::latin1_locale());
 
   VtermPty& t = terminal();
   t.speak_latin1();
