@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -83,7 +83,8 @@ TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
     EXPECT_TRUE(t.wait_for([&] { return not_black(t) == 0; })) << not_black(t) << t.dump();
     EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
     EXPECT_FALSE(t.wait_exit().timed_out);
-    std::system(("rm -rf " + dir).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 }
 
