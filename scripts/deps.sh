@@ -9,7 +9,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev
 for option in "$@"; do
   case "$option" in
     --with-fuzz) packages+=(clang libclang-rt-14-dev clang-tidy) ;;
-    --with-package) packages+=(lintian desktop-file-utils) ;;
+    # The CPack package's checks, and the Debian source package's build.
+    --with-package) packages+=(lintian desktop-file-utils dpkg-dev debhelper groff-base) ;;
   esac
 done
 
