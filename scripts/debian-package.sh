@@ -47,7 +47,7 @@ if ! (cd "$tree" && dpkg-buildpackage -us -uc) >"$log" 2>&1; then
 fi
 # Every test that was skipped, with its reason.
 grep -A1 ': Skipped$' "$log" || echo "Kein Test übersprungen."
-grep -E '^[0-9]+% tests passed' "$log"
+grep -E '^[0-9]+% tests passed' "$log" || echo "Keine Tests (nocheck)."
 
 find "$work" -maxdepth 1 -type f -exec cp {} "$out/" \;
 ls "$out"

@@ -10,7 +10,7 @@ for option in "$@"; do
   case "$option" in
     --with-fuzz) packages+=(clang libclang-rt-14-dev clang-tidy) ;;
     # The CPack package's checks, and the Debian source package's build.
-    --with-package) packages+=(lintian desktop-file-utils dpkg-dev debhelper groff-base) ;;
+    --with-package) packages+=(lintian desktop-file-utils build-essential dpkg-dev debhelper groff-base) ;;
   esac
 done
 
