@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev
 for option in "$@"; do
   case "$option" in
     --with-fuzz) packages+=(clang libclang-rt-14-dev clang-tidy) ;;
-    --with-package) packages+=(lintian desktop-file-utils) ;;
+    # The CPack package's checks, and the Debian source package's build.
+    --with-package) packages+=(lintian desktop-file-utils build-essential dpkg-dev debhelper groff-base) ;;
     # The browser edition: the compiler, the font and its subsetter, and the
     # browsers its end-to-end tests drive (node and npm: see below).
     --with-web) packages+=(emscripten fonttools python3-brotli fonts-dejavu-core

@@ -348,8 +348,10 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
 class SoundServerKilled : public Robustness {
  protected:
   void SetUp() override {
+    Robustness::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string why = server_.start();
-    ASSERT_TRUE(why.empty()) << "This test needs a private sound server: " << why;
+    REQUIRE_ON_HOST(why.empty() ? why : "This test needs a private sound server: " + why);
     ASSERT_TRUE(server_.keep_sink_busy());
   }
   void TearDown() override {
@@ -574,7 +576,8 @@ TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   t.emulate_kitty_keyboard();
   // Stopped, sent on in the background, brought back with fg (no SIGCONT then).
   const std::string script = "set -m; " + shell_quote(kBinary) +
-                             "; echo \"stopped $?\"; read line; bg; read line; echo back; fg";
+                             "; echo \"stopped $?\"; read line; bg; echo \"sent on\"; read line; "
+                             "echo back; fg";
   t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
   ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
   const std::vector<std::string> before = rows_of(t);
@@ -582,8 +585,8 @@ TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   ASSERT_GT(program, 0);
   ::kill(program, SIGTSTP);
   ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
-  t.type("\n");  // bg
-  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+  t.type("\n");  // bg; what bg says wraps where the program's path is long
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "sent on"); })) << t.dump();
   const std::size_t written = t.output_bytes();
   t.type("x\n");  // for the shell, not for the program in the background
   ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "back"); })) << t.dump();

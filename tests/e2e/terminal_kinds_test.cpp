@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "host_needs.h"
 #include "program_fixture.h"
 
 namespace e2e {
@@ -48,8 +49,7 @@ std::string make_screen_dir() {
 }
 
 TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
-  ASSERT_EQ(::access("/usr/bin/screen", X_OK), 0)
-      << "GNU screen is missing: scripts/deps.sh installs it (package screen)";
+  REQUIRE_ON_HOST(host_needs::gnu_screen());
   struct Case {
     const char* name;
     std::string inside;  // what screen runs
@@ -83,22 +83,15 @@ TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
     EXPECT_TRUE(t.wait_for([&] { return not_black(t) == 0; })) << not_black(t) << t.dump();
     EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
     EXPECT_FALSE(t.wait_exit().timed_out);
-    std::system(("rm -rf " + dir).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 }
 
 // --- Latin-1 ----------------------------------------------------------------
 
 TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
-  std::FILE* locales = ::popen("locale -a", "r");
-  ASSERT_NE(locales, nullptr);
-  std::string names;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, locales)) names += buffer;
-  ::pclose(locales);
-  ASSERT_NE(names.find("de_DE.iso88591"), std::string::npos)
-      << "the locale de_DE.ISO-8859-1 is missing: scripts/deps.sh generates it "
-         "(localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1)";
+  REQUIRE_ON_HOST(host_needs::latin1_locale());
 
   VtermPty& t = terminal();
   t.speak_latin1();

@@ -21,6 +21,7 @@
 #include "ascii_stand_ins.h"
 #include "cp437.h"
 #include "cp437_glyphs.h"
+#include "host_needs.h"
 #include "tty_input.h"
 
 namespace platform {
@@ -206,6 +207,7 @@ TEST(Charset, ADecoderResetForgetsAHalfCharacter) {
 }
 
 TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
+  REQUIRE_ON_HOST(host_needs::pty());
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios modes{};
@@ -269,7 +271,10 @@ TEST(Charset, TheLocaleVariablesChooseTheSetInTheirOrder) {
     return value ? std::optional<std::string>(value) : std::nullopt;
   };
   const auto all = saved("LC_ALL"), ctype = saved("LC_CTYPE"), lang = saved("LANG");
+  // Without the locale the C library falls back to C: only the UTF-8 rows hold.
+  const std::string latin1_missing = host_needs::latin1_locale();
   for (const auto& c : cases) {
+    if (!c.utf8 && !latin1_missing.empty()) continue;
     SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") +
                  " " + (c.lang ? c.lang : "-"));
     set("LC_ALL", c.lc_all);
@@ -281,6 +286,7 @@ TEST(Charset, TheLocaleVariablesChooseTheSetInTheirOrder) {
   set("LC_CTYPE", ctype ? ctype->c_str() : nullptr);
   set("LANG", lang ? lang->c_str() : nullptr);
   std::setlocale(LC_CTYPE, "C");
+  REQUIRE_ON_HOST(latin1_missing);
 }
 
 }  // namespace
