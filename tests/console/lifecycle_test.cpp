@@ -61,11 +61,11 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST(FatalReport, TextOfTheLine) {
-  EXPECT_EQ(cp437::to_utf8(fatal_report_text(11, {0x2E10, 0x0042})),
+  EXPECT_EQ(cp437::to_utf8(errors::report_text(11, {0x2E10, 0x0042})),
             "Division durch Null in Modul RAVUDIVU an Adresse 2E10:0042");
-  EXPECT_EQ(cp437::to_utf8(fatal_report_text(99, {0xABCD, 0x00F0})),
+  EXPECT_EQ(cp437::to_utf8(errors::report_text(99, {0xABCD, 0x00F0})),
             "Fehler kann nicht ausgegeben werden in Modul RAVUDIVU an Adresse ABCD:00F0");
-  EXPECT_EQ(cp437::to_utf8(fatal_report_text(62, {0x0001, 0x0A00})),
+  EXPECT_EQ(cp437::to_utf8(errors::report_text(62, {0x0001, 0x0A00})),
             "Eingabe nach Dateiende in Modul RAVUDIVU an Adresse 0001:0A00");
 }
 
