@@ -224,11 +224,7 @@ void Console::bell() {
 
 void Console::ring_due_bell() {
   if (!std::exchange(bell_due_, false)) return;
-  const auto now = backend_->clock->now();
-  if (rung_ && now - last_bell_ < kBellInterval) return;
-  rung_ = true;
-  last_bell_ = now;
-  backend_->display->bell();
+  if (bell_rate_.rings(backend_->clock->now())) backend_->display->bell();
 }
 
 // The life cycle: the start-up checks, the reset between passes, the three ends

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bell_rate.h"
 #include "cp437.h"
 #include "ports.h"
 #include "signals.h"
@@ -54,11 +55,7 @@ class TtySession final : public TerminalSession {
       sink_.on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped});
       // Characters the screen cannot show: a paste of them rings a few times a
       // second at most, as refused keys do.
-      const auto now = std::chrono::steady_clock::now();
-      if (rung_ && now - last_bell_ < std::chrono::milliseconds(250)) return;
-      rung_ = true;
-      last_bell_ = now;
-      terminal_->display().bell();
+      if (bell_rate_.rings(std::chrono::steady_clock::now())) terminal_->display().bell();
     };
     callbacks.resized = [&terminal] { terminal.resized(); };
     callbacks.terminate = [&terminal](int sig) {
@@ -95,8 +92,7 @@ class TtySession final : public TerminalSession {
   std::unique_ptr<platform::Terminal> terminal_;
   ForwardingSink sink_;
   std::unique_ptr<platform::TtyInput> input_;
-  bool rung_ = false;  // input thread only, as last_bell_
-  std::chrono::steady_clock::time_point last_bell_{};
+  BellRate bell_rate_;  // input thread only
 };
 
 }  // namespace

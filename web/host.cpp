@@ -86,11 +86,7 @@ void EventPump::deliver(const std::vector<platform::Decoded>& events) {
     // A character the screen cannot show: a press, and the bell a few times
     // a second at most.
     if (keys_) keys_->on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped, 0, 0});
-    const Clock::time_point now = page_.now();
-    if (rung_ && now - last_bell_ < std::chrono::milliseconds(250)) continue;
-    rung_ = true;
-    last_bell_ = now;
-    page_.bell();
+    if (bell_rate_.rings(page_.now())) page_.bell();
   }
 }
 

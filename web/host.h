@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bell_rate.h"
 #include "console.h"
 #include "key_decoder.h"
 #include "ports.h"
@@ -93,8 +94,7 @@ class EventPump {
   WebDisplay& display_;
   platform::KeySink* keys_ = nullptr;
   platform::KeyDecoder decoder_;
-  bool rung_ = false;
-  Clock::time_point last_bell_{};
+  BellRate bell_rate_;
 };
 
 // The tune player without a thread: the queue is stepped to the clock
