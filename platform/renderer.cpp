@@ -50,11 +50,12 @@ bool is_blank(std::uint8_t ch) {
 
 // Whether the terminal shows the two cells the same way.
 bool looks_same(const Cell& a, const Cell& b) {
-  if (a.bg != b.bg) return false;
+  // A blank's blink shows where a terminal draws blink as a brighter background.
+  if (a.bg != b.bg || a.blink != b.blink) return false;
   const bool blank_a = is_blank(a.ch);
   const bool blank_b = is_blank(b.ch);
   if (blank_a || blank_b) return blank_a && blank_b;
-  return a.ch == b.ch && a.fg == b.fg && a.blink == b.blink;
+  return a.ch == b.ch && a.fg == b.fg;
 }
 
 void append_int(std::string& out, int value) {
@@ -194,10 +195,12 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell, bool with_fg)
     }
     pen = Pen{cell.fg, cell.bg, cell.blink, true};
   } else {
-    if (!is_blank(cell.ch) || with_fg) {
-      if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
-      if (cell.fg != pen.fg && colour) append_param(params, fg_code(cell.fg));
-      pen.blink = cell.blink;
+    // Blanks too: urxvt shows blink as a brighter background, so a blank
+    // that kept the blink of the text before it would show as a grey bar.
+    if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
+    pen.blink = cell.blink;
+    if ((!is_blank(cell.ch) || with_fg) && cell.fg != pen.fg) {
+      if (colour) append_param(params, fg_code(cell.fg));
       pen.fg = cell.fg;
     }
     if (cell.bg != pen.bg) append_param(params, colour ? bg_code(cell.bg) : cell.bg ? 7 : 27);

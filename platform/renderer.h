@@ -3,7 +3,7 @@
 //
 // Colours are the palette numbers of the text screen, whose order is not ANSI's.
 // Every cell gets an explicit background, so black is black on a light terminal
-// too. A blank shows only its background: its foreground and blink are not sent.
+// too. A blank shows only its background and blink: its foreground is not sent.
 // Where erasing does not fill with the current background (GNU screen), black
 // areas are written as blanks. A monochrome terminal gets no colour at all:
 // cells on a light background are shown in reverse video.

@@ -177,6 +177,27 @@ TEST_F(TerminalKinds, MonochromeKeepsTheLayoutWithTheBarInReverseVideo) {
   }
 }
 
+// --- Blink ------------------------------------------------------------------
+
+// urxvt shows blink as a brighter background, so a blank's blink is seen
+// there: the question's bar is whole, and nothing of its blink stays behind.
+TEST_F(TerminalKinds, BlinkIsOnTheWholeBarAndNowhereAfterIt) {
+  VtermPty& t = start_program();
+  run_to_the_closing_question(t);
+  for (int i = 0; i < kBarLength; ++i) EXPECT_TRUE(t.cell(kBarRow, kBarFrom + i).blink) << i;
+  auto blinking = [&] {
+    std::string where;
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c)
+        if (t.cell(r, c).blink) where += " " + std::to_string(r) + "," + std::to_string(c);
+    return where;
+  };
+  t.type("j");
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(25, 1, std::string(80, ' '))) << t.dump();
+  EXPECT_EQ(blinking(), "");
+}
+
 // --- 80x24 ------------------------------------------------------------------
 
 TEST_F(TerminalKinds, An80x24WindowIsAskedToGrowAndGetsItsSizeBack) {

@@ -20,6 +20,9 @@ constexpr TerminalSize kFull{25, 80};
 Cell& at(Frame& frame, int row, int column) {
   return frame.cells[(row - 1) * Frame::kColumns + (column - 1)];
 }
+const Cell& at(const Frame& frame, int row, int column) {
+  return frame.cells[(row - 1) * Frame::kColumns + (column - 1)];
+}
 
 void put_text(Frame& frame, int row, int column, std::string_view cp437, std::uint8_t fg,
               std::uint8_t bg = 0, bool blink = false) {
@@ -145,21 +148,23 @@ TEST(Renderer, PenChangesAreIncrementalAndBlinkIsSwitchedOff) {
             std::string(kClearBlack) + "\x1b[H\x1b[5;30;47ma\x1b[25mb\x1b[94mc\x1b[40md");
 }
 
-TEST(Renderer, BlanksCarryTheirBackgroundButNotTheirForeground) {
+TEST(Renderer, BlanksCarryTheirBackgroundAndBlinkButNotTheirForeground) {
   Renderer r;
   Frame frame;
-  // The closing question's bar: blanks on light grey, then text.
+  // The closing question's bar: blinking blanks on light grey, then text.
   put_text(frame, 25, 1, "  ", 16 - 16, 7, true);
   put_text(frame, 25, 3, "N", 0, 7, true);
-  EXPECT_EQ(r.render(frame, kFull), std::string(kClearBlack) + "\x1b[25H\x1b[47m  \x1b[5;30mN");
+  EXPECT_EQ(r.render(frame, kFull), std::string(kClearBlack) + "\x1b[25H\x1b[5;47m  \x1b[30mN");
 
   // A blank that changes only its foreground looks the same: nothing to send.
   at(frame, 25, 1).fg = 12;
-  at(frame, 25, 1).blink = false;
   EXPECT_EQ(r.render(frame, kFull), "");
   // Code 0 shows as a blank too.
   at(frame, 25, 2).ch = 0;
   EXPECT_EQ(r.render(frame, kFull), "");
+  // Its blink does show where blink is a brighter background (urxvt).
+  at(frame, 25, 1).blink = false;
+  EXPECT_EQ(r.render(frame, kFull), "\r\x1b[25m ");
 }
 
 TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
@@ -170,12 +175,13 @@ TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
   r.render(frame, kFull);
 
   const Frame cleared;
-  EXPECT_EQ(r.render(cleared, kFull), "\x1b[40m\x1b[2J");
+  // The erase does not keep the question's blink.
+  EXPECT_EQ(r.render(cleared, kFull), "\x1b[25;40m\x1b[2J");
   EXPECT_EQ(r.render(cleared, kFull), "");
   // What follows is drawn against the erased screen.
   Frame next;
   put_text(next, 1, 1, "#", 12);
-  EXPECT_EQ(r.render(next, kFull), "\x1b[H\x1b[25;91m#");
+  EXPECT_EQ(r.render(next, kFull), "\x1b[H\x1b[91m#");
 }
 
 TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
@@ -464,6 +470,48 @@ int black_cells_missing(const ModelTerminal& t, TerminalSize size) {
       if (bg != (bar ? 7 : 0)) ++missing;
     }
   return missing;
+}
+
+// Cells whose blink on the terminal is not the frame's: where blink is a
+// brighter background (urxvt), each of them is a grey or white blot.
+int blink_wrong(const ModelTerminal& t, const Frame& frame) {
+  int wrong = 0;
+  for (int row = 1; row <= Frame::kRows; ++row)
+    for (int column = 1; column <= Frame::kColumns; ++column)
+      if (t.at(row, column).blink != at(frame, row, column).blink) ++wrong;
+  return wrong;
+}
+
+TEST(Renderer, EveryCellBlinksExactlyWhenItsCellDoesBlanksToo) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "back-colour erase" : "blanks for black");
+    Renderer r(TerminalTraits{.back_colour_erase = bce});
+    ModelTerminal t(kFull, bce);
+    // The closing question, with blanks inside its bar, under the result lines.
+    Frame question = sample_frame();
+    put_text(question, 20, 1, "    gewickelt, 16 Windungen und eine Induktivit\x84t", 12);
+    t.feed(r.render(question, kFull));
+    EXPECT_EQ(blink_wrong(t, question), 0);
+
+    // J: the title is drawn over it. Its blanks over the old texts come after
+    // the question's blink was last sent.
+    Frame title;
+    for (Cell& c : title.cells) c = Cell{' ', 9, 0, false};
+    put_text(title, 1, 1, std::string(80, '#'), 9);
+    put_text(title, 15, 21, "3 - Programm beenden", 15);
+    t.feed(r.render(title, kFull));
+    EXPECT_EQ(blink_wrong(t, title), 0);
+
+    // N: the farewell's cleared screen, and its blinking star.
+    t.feed(r.render(question, kFull));
+    const Frame cleared;
+    t.feed(r.render(cleared, kFull));
+    Frame farewell = cleared;
+    at(farewell, 4, 40) = Cell{'*', 12, 0, true};
+    put_text(farewell, 5, 39, "***", 9);
+    t.feed(r.render(farewell, kFull));
+    EXPECT_EQ(blink_wrong(t, farewell), 0);
+  }
 }
 
 TEST(Renderer, WithoutBackColourEraseEveryCellIsBlackAsWithIt) {
