@@ -435,9 +435,13 @@ std::string Renderer::colour_restore() const {
     if (foreground_found_.empty()) return {};
     return "\x1b]10;" + foreground_found_ + "\x1b\\";
   }
-  // The colour as answered is exact; OSC 112 where there was no answer.
-  if (!cursor_found_.empty()) return "\x1b]12;" + cursor_found_ + "\x1b\\";
-  std::string out = kDefaultCursorColour;
+  // The reset gives the terminal's own cursor colour, whatever that is:
+  // alacritty answers black for its inverted cursor, which set back as a
+  // colour would stay black. The colour answered goes first, for a terminal
+  // that ignores the reset.
+  std::string out;
+  if (!cursor_found_.empty()) out += "\x1b]12;" + cursor_found_ + "\x1b\\";
+  out += kDefaultCursorColour;
   if (!traits_.cursor_palette_index.empty())
     out += "\x1b]12;" + traits_.cursor_palette_index + "\a";
   return out;

@@ -621,15 +621,6 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   t.feed(r.render(frame, kFull));
   EXPECT_EQ(t.osc.back(), "12;rgb:ff/ff/ff");
 
-  // The colour the terminal answered is given back exactly.
-  Renderer answered;
-  answered.set_colours_found("rgb:0000/0000/0000", "rgb:1234/5678/9abc");
-  EXPECT_EQ(answered.hand_back({}), "\x1b[0m\x1b[0 q\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?25h");
-
-  // urxvt: no answer, no OSC 112, but its cursor is a palette colour.
-  Renderer urxvt(TerminalTraits{.cursor_palette_index = "0"});
-  EXPECT_EQ(urxvt.colour_restore(), "\x1b]112\a\x1b]12;0\a");
-
   // mlterm: its default foreground, and only where it told what that is.
   Renderer mlterm(TerminalTraits{.cursor_colour_by_foreground = true});
   ModelTerminal m(kFull, true);
@@ -645,6 +636,52 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   Renderer linux_console(TerminalTraits{.cursor_colour = false});
   const std::string bytes = linux_console.render(frame, kFull) + linux_console.hand_back({});
   EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+}
+
+// The cursor colour a terminal is left with: the OSC 12 and OSC 112 in the
+// bytes, taken as a terminal takes them that honours the reset or not.
+std::string cursor_colour_after(std::string_view bytes, bool honours_reset, std::string colour) {
+  for (std::size_t at = bytes.find("\x1b]"); at != std::string_view::npos;
+       at = bytes.find("\x1b]", at + 2)) {
+    const std::size_t end = std::min(bytes.find('\a', at), bytes.find("\x1b\\", at));
+    const std::string_view osc = bytes.substr(at + 2, end - at - 2);
+    if (osc.substr(0, 3) == "12;") colour = osc.substr(3);
+    if (osc == "112" && honours_reset) colour = "its own";
+  }
+  return colour;
+}
+
+TEST(Renderer, TheCursorGetsItsOwnColourBackByResetWhereTheTerminalTakesIt) {
+  struct Case {
+    const char* terminal;
+    TerminalTraits traits;
+    const char* answered;  // to the cursor colour query; "" for none
+    bool honours_reset;    // OSC 112
+    const char* left;      // the cursor colour after the hand-back
+  } cases[] = {
+      {"xterm", {}, "rgb:ffff/ffff/ffff", true, "its own"},
+      // Its inverted cursor (the cell's colours swapped) is answered as black.
+      {"alacritty", {}, "rgb:0000/0000/0000", true, "its own"},
+      {"no answer", {}, "", true, "its own"},
+      {"without the reset", {}, "rgb:1234/5678/9abc", false, "rgb:1234/5678/9abc"},
+      // urxvt: no answer and no reset, but its cursor is a palette colour.
+      {"urxvt", {.cursor_palette_index = "0"}, "", false, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    Renderer r(c.traits);
+    r.set_colours_found("rgb:c5c5/c8c8/c6c6", c.answered);
+    Frame frame = sample_frame();
+    frame.cursor = CursorShape::kUnderline;
+    frame.cursor_row = 18;
+    frame.cursor_column = 60;
+    const std::string shown = r.render(frame, kFull);
+    const std::string during = cursor_colour_after(shown, c.honours_reset, c.left);
+    EXPECT_EQ(during, "rgb:55/ff/55") << "the prompt's cursor in its cell's colour";
+    EXPECT_EQ(cursor_colour_after(r.hand_back({}), c.honours_reset, during), c.left);
+    // The same on a crash or a stop.
+    EXPECT_EQ(cursor_colour_after(r.colour_restore(), c.honours_reset, during), c.left);
+  }
 }
 
 TEST(Renderer, WithoutACursorColourTheBlankUnderTheCursorGetsItsForeground) {
