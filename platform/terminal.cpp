@@ -135,10 +135,11 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
 class TtyTerminal final : public Terminal, private Display {
  public:
   TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
-              const TerminalTraits& traits)
+              const TerminalTraits& traits, bool konsole)
       : fd_(fd),
         saved_(saved),
         raw_(raw),
+        konsole_(konsole),
         typed_ahead_(std::move(typed_ahead)),
         renderer_(traits) {}
 
@@ -301,6 +302,9 @@ class TtyTerminal final : public Terminal, private Display {
       read_answers(fd_, reader, answers_due_);
       signals::answers_pending(false);
       start_shape_ = reader.cursor_shape();
+      if (start_shape_ == kUnknownShape)
+        start_shape_ =
+            unreported_cursor_shape(reader.device_type(), reader.device_version(), konsole_);
       kitty_ = reader.kitty_keyboard();
       early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
@@ -324,6 +328,7 @@ class TtyTerminal final : public Terminal, private Display {
   const int fd_;
   const termios saved_;
   const termios raw_;
+  const bool konsole_;
   mutable std::string typed_ahead_;  // taken into early_input_ by settle()
   mutable std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
   mutable bool questions_pending_ = false;                       // under mutex_
@@ -378,8 +383,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
     ::close(fd);
     return nullptr;
   }
-  auto terminal =
-      std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved), traits);
+  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved),
+                                                traits, profile.konsole);
   // Until the shape is known, a crash restores at least the modes.
   if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
     throw std::system_error(errno, std::generic_category(), "signal pipe");
