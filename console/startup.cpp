@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "console.h"
 #include "console_backend.h"
@@ -46,6 +49,38 @@ class QueueSink final : public platform::KeySink {
   platform::ByteInput* redirected_;
 };
 
+// While the size message stands instead of the screen, a key would act on
+// what nobody sees: it is refused with the bell, and Ctrl+C or Ctrl+Break
+// ends the program, with the terminal handed back and exit code 0.
+class SizeMessageGate final : public platform::KeySink {
+ public:
+  SizeMessageGate(platform::KeySink& next, platform::Terminal& terminal,
+                  std::function<void()> refused)
+      : next_(next), terminal_(terminal), refused_(std::move(refused)) {}
+  void on_key(const platform::KeyEvent& event) override {
+    if (!terminal_.shows_size_message()) {
+      next_.on_key(event);
+      return;
+    }
+    using Kind = platform::KeyEvent::Kind;
+    const bool break_key =
+        event.kind == Kind::kKey && (event.ch == 3 || (event.ch == 0 && event.scan == 0));
+    if (break_key) {
+      // On the input thread, as for an outside signal: the main thread may be
+      // anywhere, and it shows nothing anyway.
+      terminal_.restore();
+      std::_Exit(0);
+    }
+    // A lone Shift or Ctrl (the kitty protocol) typed nothing.
+    if (event.kind != Kind::kModifier) refused_();
+  }
+
+ private:
+  platform::KeySink& next_;
+  platform::Terminal& terminal_;
+  std::function<void()> refused_;
+};
+
 class StdoutReport final : public ReportOutput {
  public:
   void write(std::string_view text) override {
@@ -67,19 +102,15 @@ class TtySession final : public TerminalSession {
   platform::Terminal& terminal() { return *terminal_; }
 
   void connect(KeyboardQueue& queue, platform::ByteInput* redirected) {
-    sink_ = std::make_unique<QueueSink>(queue, redirected);
+    queue_sink_ = std::make_unique<QueueSink>(queue, redirected);
     platform::Terminal& terminal = *terminal_;
+    sink_ = std::make_unique<SizeMessageGate>(*queue_sink_, terminal, [this] { ring(); });
     platform::InputCallbacks callbacks;
-    callbacks.bell = [this, &queue] {
-      // A character without a glyph is still a key press: it ends a wait.
-      queue.press();
-      // Characters the screen cannot show: a paste of them rings a few times a
-      // second at most, as refused keys do.
-      const auto now = std::chrono::steady_clock::now();
-      if (rung_ && now - last_bell_ < std::chrono::milliseconds(250)) return;
-      rung_ = true;
-      last_bell_ = now;
-      terminal_->display().bell();
+    callbacks.bell = [this, &queue, &terminal] {
+      // A character without a glyph is still a key press: it ends a wait,
+      // except on a screen hidden by the size message.
+      if (!terminal.shows_size_message()) queue.press();
+      ring();
     };
     callbacks.resized = [&terminal] { terminal.resized(); };
     callbacks.terminate = [&terminal](int sig) {
@@ -98,6 +129,16 @@ class TtySession final : public TerminalSession {
                                                   std::move(callbacks), &terminal.charset());
   }
 
+  // Refused keys and characters the screen cannot show: a paste of them
+  // rings a few times a second at most. Input thread only.
+  void ring() {
+    const auto now = std::chrono::steady_clock::now();
+    if (rung_ && now - last_bell_ < std::chrono::milliseconds(250)) return;
+    rung_ = true;
+    last_bell_ = now;
+    terminal_->display().bell();
+  }
+
   void start_input() override {
     std::string early = terminal_->take_early_input();
     input_->start(terminal_->fd(), terminal_->kitty_keyboard(), std::move(early));
@@ -111,7 +152,8 @@ class TtySession final : public TerminalSession {
 
  private:
   std::unique_ptr<platform::Terminal> terminal_;
-  std::unique_ptr<QueueSink> sink_;
+  std::unique_ptr<QueueSink> queue_sink_;
+  std::unique_ptr<SizeMessageGate> sink_;
   std::unique_ptr<platform::TtyInput> input_;
   bool rung_ = false;  // input thread only, as last_bell_
   std::chrono::steady_clock::time_point last_bell_{};

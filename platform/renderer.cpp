@@ -157,6 +157,8 @@ std::vector<std::string> size_message(TerminalSize now, bool tmux) {
   };
   if (tmux && now.rows == Frame::kRows - 1)
     lines.emplace_back("In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
+  // Keys do not reach the hidden screen meanwhile; this one is the way out.
+  lines.emplace_back("Strg+C beendet das Programm.");
   return lines;
 }
 

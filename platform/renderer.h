@@ -30,7 +30,8 @@ struct TerminalSize {
 bool fits(TerminalSize size);
 
 // The German lines shown instead of the screen while the terminal is too small.
-// In tmux, one row short: how to get it from the status line.
+// In tmux, one row short: how to get it from the status line. The last line
+// names the way out (Ctrl+C).
 std::vector<std::string> size_message(TerminalSize now, bool tmux = false);
 
 // Asks the terminal to make its window this size (xterm's window operation 8).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -158,6 +159,7 @@ class TtyTerminal final : public Terminal, private Display {
       questions_pending_ = true;
       return;
     }
+    size_message_shown_ = true;
     // Too small: the questions go out at once, with the request to become 80x25.
     {
       std::lock_guard lock(mutex_);
@@ -175,6 +177,7 @@ class TtyTerminal final : public Terminal, private Display {
       size_before_resize_ = found;
       size_after_resize_ = size_;
     }
+    size_message_shown_ = !fits(size_);
     // Counted from now, or answers that came during the wait would be taken for keys.
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
   }
@@ -193,6 +196,7 @@ class TtyTerminal final : public Terminal, private Display {
     return std::move(early_input_);
   }
   Display& display() override { return *this; }
+  bool shows_size_message() const override { return size_message_shown_; }
 
   // Drawing needs none of the answers: the first frame goes out while they
   // are still on their way.
@@ -216,6 +220,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     size_ = query_size(fd_);
+    size_message_shown_ = !fits(size_);
     // The user's own size is not ours to take back at the end.
     if (size_after_resize_ && size_ != *size_after_resize_) size_before_resize_.reset();
     renderer_.invalidate();
@@ -229,6 +234,7 @@ class TtyTerminal final : public Terminal, private Display {
       std::lock_guard lock(mutex_);
       if (restored_) return;
       restored_ = true;
+      size_message_shown_ = false;
       if (!suspended_) {
         signals::arm_emergency_restore(false);
         hand_back_locked(true);
@@ -242,6 +248,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     suspended_ = true;
+    size_message_shown_ = false;
     signals::arm_emergency_restore(false);
     hand_back_locked(false);
   }
@@ -253,6 +260,7 @@ class TtyTerminal final : public Terminal, private Display {
     // A job in the background must leave the terminal to the shell.
     if (::tcgetpgrp(fd_) != ::getpgrp()) return false;
     size_ = query_size(fd_);
+    size_message_shown_ = !fits(size_);
     take_again_locked(std::exchange(suspended_, false));
     signals::arm_emergency_restore(true);
     return true;
@@ -350,6 +358,8 @@ class TtyTerminal final : public Terminal, private Display {
   bool have_frame_ = false;
   bool restored_ = false;
   bool suspended_ = false;  // handed back for a stop
+  // Written under mutex_ with size_, restored_ and suspended_.
+  std::atomic<bool> size_message_shown_{false};
 };
 
 }  // namespace

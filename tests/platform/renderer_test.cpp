@@ -210,7 +210,8 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   EXPECT_EQ(size_message({24, 80}),
             (std::vector<std::string>{
                 "Das Terminalfenster ist zu klein.", "Nötig sind 80 Spalten und 25 Zeilen,",
-                "jetzt sind es 80 Spalten und 24 Zeilen.", "Bitte vergrößern Sie das Fenster."}));
+                "jetzt sind es 80 Spalten und 24 Zeilen.", "Bitte vergrößern Sie das Fenster.",
+                "Strg+C beendet das Programm."}));
   EXPECT_EQ(size_message({1, 1})[2], "jetzt sind es 1 Spalte und 1 Zeile.");
 
   Renderer r;
@@ -221,7 +222,8 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
                          "\x1b[HDas Terminalfenster ist zu klein."
                          "\x1b[2HNötig sind 80 Spalten und 25 Zeilen,"
                          "\x1b[3Hjetzt sind es 80 Spalten und 24 Zeilen."
-                         "\x1b[4HBitte vergrößern Sie das Fenster.");
+                         "\x1b[4HBitte vergrößern Sie das Fenster."
+                         "\x1b[5HStrg+C beendet das Programm.");
   EXPECT_EQ(r.render(frame, {24, 80}), "");
   EXPECT_NE(r.render(frame, {24, 79}).find("jetzt sind es 79 Spalten und 24 Zeilen."),
             std::string::npos);
@@ -235,7 +237,8 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
                                            "\x1b[5Hjetzt sind es 30 Spalten und"
                                            "\x1b[6H12 Zeilen."
                                            "\x1b[7HBitte vergrößern Sie das"
-                                           "\x1b[8HFenster.");
+                                           "\x1b[8HFenster."
+                                           "\x1b[9HStrg+C beendet das Programm.");
   // Too few rows for that: one paragraph, as much as fits; a word wider than
   // the terminal is cut.
   EXPECT_EQ(r.render(frame, {3, 40}), std::string(kClearBlack) +
@@ -729,11 +732,12 @@ TEST(Renderer, ALatin1TerminalGetsItsOwnBytesAndStandInsButNoC1Control) {
 }
 
 TEST(Renderer, InTmuxTheSizeMessageTellsHowToGetTheStatusLinesRow) {
-  EXPECT_EQ(size_message({24, 80}, true).back(),
+  // Before the way out, which stays the last line.
+  EXPECT_EQ(size_message({24, 80}, true)[4],
             "In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
-  EXPECT_EQ(size_message({24, 80}, true).size(), 5u);
-  EXPECT_EQ(size_message({20, 80}, true).size(), 4u) << "a whole row more would not do";
-  EXPECT_EQ(size_message({24, 80}, false).size(), 4u);
+  EXPECT_EQ(size_message({24, 80}, true).size(), 6u);
+  EXPECT_EQ(size_message({20, 80}, true).size(), 5u) << "a whole row more would not do";
+  EXPECT_EQ(size_message({24, 80}, false).size(), 5u);
 }
 
 TEST(Renderer, ResizeRequestIsTheWindowOperation) {
