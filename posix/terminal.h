@@ -43,6 +43,9 @@ class Terminal {
 
   // The display on this terminal. Lives as long as the terminal.
   virtual Display& display() = 0;
+  // The size message stands instead of the screen (the terminal is too
+  // small, and ours). Lock-free, for the input thread.
+  virtual bool shows_size_message() const = 0;
   // The terminal's size changed: draw the last frame again, or the German
   // message with the size needed and the size now while it is too small.
   virtual void resized() = 0;

@@ -88,12 +88,13 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
   EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
   EXPECT_EQ(t.text(2, 1, 36), "Nötig sind 80 Spalten und 25 Zeilen,");
   EXPECT_EQ(t.text(4, 1, 33), "Bitte vergrößern Sie das Fenster.");
+  EXPECT_EQ(t.text(5, 1, 28), "Strg+C beendet das Programm.");
   EXPECT_FALSE(t.cursor().visible);
   t.resize(25, 79);
   ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 79 Spalten und 25 Zeilen.")) << t.dump();
-  // Typed while too small: taken, and shown once it fits.
-  t.type(".2");
   t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14")) << t.dump();
+  t.type(".2");
   ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2")) << t.dump();
   const std::vector<std::string> now = rows_of(t);
   EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 16), title_rows) << t.dump();
@@ -156,10 +157,84 @@ TEST_F(Robustness, ANarrowTerminalShowsTheWholeSizeMessage) {
   };
   const std::string message =
       "Das Terminalfenster ist zu klein. Nötig sind 80 Spalten und 25 Zeilen, jetzt sind es 30 "
-      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster.";
+      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster. Strg+C beendet das Programm.";
   EXPECT_TRUE(t.wait_for([&] { return shown() == message; })) << t.dump();
   t.resize(25, 80);
   EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+}
+
+// While the size message stands, a key typed blind would act on the hidden
+// screen: it is refused with the bell, and the program is where it was.
+TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
+  struct Case {
+    const char* where;
+    bool start_small;  // 80x24 from the start, no grow
+    std::vector<Step> road;
+    std::string blind;  // typed while the message shows
+    Step after;         // what shows once it fits again
+  } cases[] = {
+      {"menu, started too small", true, {}, "3x", kMenu},
+      {"menu", false, {}, "3x", kMenu},
+      {"prompt",
+       false,
+       {kFrequency},
+       "7\r",
+       {"", 18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)   "}},
+      {"closing question",
+       false,
+       {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion},
+       "n",
+       kClosingQuestion},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    term_.reset();
+    VtermPty& t = c.start_small ? start(kBinary, 24, 80) : start_program();
+    if (!c.start_small) {
+      ASSERT_TRUE(walk(t, c.road));
+      t.resize(24, 80);
+    }
+    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    const std::size_t before = t.output_bytes();
+    t.type(c.blind);
+    EXPECT_TRUE(t.wait_for([&] { return t.output().find('\a', before) != std::string::npos; }))
+        << "no bell";
+    t.resize(25, 80);
+    ASSERT_TRUE(t.wait_for_text(c.after.row, c.after.column, c.after.text)) << t.dump();
+    EXPECT_TRUE(t.running());
+    EXPECT_FALSE(shows_anywhere(t, "Viel Spaß")) << t.dump();
+  }
+  // The closing question still waits for its answer.
+  VtermPty& t = *term_;
+  t.type("n");
+  EXPECT_TRUE(t.wait_for_text(kFarewell.row, kFarewell.column, kFarewell.text)) << t.dump();
+}
+
+// Ctrl+C or Ctrl+Break is the way out of the size message: the terminal is
+// handed back and the program ends with code 0.
+TEST_F(Robustness, CtrlCOrCtrlBreakEndsTheSizeMessage) {
+  struct Case {
+    const char* key;
+    bool kitty;
+    std::string bytes;
+  } cases[] = {
+      {"Ctrl+C", false, "\x03"},
+      {"Ctrl+C, kitty protocol", true, "\x1b[99;5u"},
+      {"Ctrl+Break, kitty protocol", true, "\x1b[57362;5u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    term_.reset();
+    VtermPty& t = terminal(24, 80);
+    if (c.kitty) t.emulate_kitty_keyboard();
+    t.spawn(kBinary);
+    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    t.type(c.bytes);
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(t.row_text(r), blanks(80)) << r;
+  }
 }
 
 // --- A terminal larger than the screen ------------------------------------------

@@ -208,6 +208,82 @@ TEST_F(TerminalKinds, MonochromeKeepsTheLayoutWithTheBarInReverseVideo) {
   }
 }
 
+// --- Blink ------------------------------------------------------------------
+
+// urxvt shows blink as a brighter background, so a blank's blink is seen
+// there: the question's bar is whole, and nothing of its blink stays behind.
+TEST_F(TerminalKinds, BlinkIsOnTheWholeBarAndNowhereAfterIt) {
+  VtermPty& t = start_program();
+  run_to_the_closing_question(t);
+  for (int i = 0; i < kBarLength; ++i) EXPECT_TRUE(t.cell(kBarRow, kBarFrom + i).blink) << i;
+  auto blinking = [&] {
+    std::string where;
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c)
+        if (t.cell(r, c).blink) where += " " + std::to_string(r) + "," + std::to_string(c);
+    return where;
+  };
+  t.type("j");
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(25, 1, std::string(80, ' '))) << t.dump();
+  EXPECT_EQ(blinking(), "");
+}
+
+// --- Cursor shape -------------------------------------------------------------
+
+// The last cursor shape (DECSCUSR) in the bytes, or "" for none.
+std::string last_shape(const std::string& out) {
+  for (std::size_t at = out.rfind(" q"); at != std::string::npos && at > 0;
+       at = out.rfind(" q", at - 1)) {
+    const std::size_t csi = out.rfind("\x1b[", at);
+    if (csi != std::string::npos && at - csi <= 3) return out.substr(csi, at + 2 - csi);
+  }
+  return "";
+}
+
+// A terminal that does not report its cursor shape gets its own back: urxvt
+// and qterminal take DECSCUSR 0 for a blinking block, but theirs is steady.
+TEST_F(TerminalKinds, ACursorShapeNeverReportedComesBackAsTheTerminalsOwn) {
+  struct Case {
+    const char* terminal;
+    const char* attributes;  // the answer to DA2
+    std::vector<std::string> env;
+    const char* sent;  // the shape given back
+  } cases[] = {
+      {"urxvt",
+       "\x1b[>85;95;0c",
+       {"TERM=rxvt-unicode-256color", "COLORFGBG=0;default;15"},
+       "\x1b[2 q"},
+      {"qterminal", "\x1b[>0;115;0c", {}, "\x1b[2 q"},
+      // 0 is the terminal's own shape there.
+      {"Konsole", "\x1b[>0;115;0c", {"KONSOLE_VERSION=230804"}, "\x1b[0 q"},
+      {"alacritty", "\x1b[>0;1700;1c", {}, "\x1b[0 q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.answer_as(c.attributes);
+    t.feed_terminal("\x1b[2 q");  // a steady block, as these terminals have it
+    t.spawn(kBinary, {}, c.env);
+    ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+    t.type("1");
+    ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+    EXPECT_EQ(t.cursor().shape, VtCursorShape::kUnderline);
+    EXPECT_TRUE(t.cursor().blinking);
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for_text(19, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
+    EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    EXPECT_EQ(last_shape(t.output()), c.sent);
+    if (std::string_view(c.sent) == "\x1b[2 q") {
+      EXPECT_EQ(t.cursor().shape, VtCursorShape::kBlock);
+      EXPECT_FALSE(t.cursor().blinking);
+    }
+    expect_handed_back(t);
+  }
+}
+
 // --- 80x24 ------------------------------------------------------------------
 
 TEST_F(TerminalKinds, An80x24WindowIsAskedToGrowAndGetsItsSizeBack) {
