@@ -27,7 +27,6 @@
 #include "sound_capture.h"
 #include "title_expectations.h"
 #include "tune.h"
-#include "tune_player.h"
 #include "tunes.h"
 #include "vterm_harness.h"
 

@@ -6,7 +6,7 @@
 #include "console.h"
 #include "errors.h"
 
-// "Division durch Null in Modul RAVUDIVU an Adresse 2E10:0042" (CP437).
+// "Speicherkapazität reicht nicht aus in Modul RAVUDIVU an Adresse 1C40:0008" (CP437).
 std::string fatal_report_text(int error_number, errors::Location where);
 
 // Runs the program's body and everything after it: a run-time error that

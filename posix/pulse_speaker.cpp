@@ -69,7 +69,8 @@ struct SoundLibrary {
   SimpleWriteFn write = nullptr;
   SimpleFlushFn flush = nullptr;
 
-  // nullptr-free functions, or false. The handle is kept for the whole run.
+  // Loads the library and looks up every function; false when one is missing.
+  // The handle is kept for the whole run.
   bool load() {
     void* handle = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return false;

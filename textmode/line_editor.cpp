@@ -20,9 +20,8 @@ enum class Action {
   kClear,
   kToggleInsert,
   kTab,
-  kNothing,  // Ctrl+J: does nothing but end insert mode
+  kEndInsert,  // Ctrl+J: nothing but the end of insert mode
   kBreak,
-  kLegend,  // Ctrl+T: the function-key legend, which this program does not offer
   kRefuse,
   kIgnore,
 };
@@ -39,7 +38,7 @@ constexpr std::array<Action, 32> kControlActions = {
     Action::kRefuse,        // Ctrl+G
     Action::kBackspace,     // Backspace, Ctrl+H
     Action::kTab,           // Tab, Ctrl+I
-    Action::kNothing,       // Ctrl+J, Ctrl+Enter
+    Action::kEndInsert,     // Ctrl+J, Ctrl+Enter
     Action::kHome,          // Ctrl+K
     Action::kRefuse,        // Ctrl+L
     Action::kEnter,         // Enter, Ctrl+M
@@ -49,7 +48,7 @@ constexpr std::array<Action, 32> kControlActions = {
     Action::kType,          // Ctrl+Q
     Action::kToggleInsert,  // Ctrl+R
     Action::kType,          // Ctrl+S
-    Action::kLegend,        // Ctrl+T
+    Action::kIgnore,        // Ctrl+T: the function-key legend, not offered here
     Action::kClear,         // Ctrl+U
     Action::kType,          // Ctrl+V
     Action::kType,          // Ctrl+W
@@ -272,14 +271,13 @@ LineChange carry_out_action(InputLine& line, Action action) {
     case Action::kToggleInsert:
       line.insert = !line.insert;
       break;
-    case Action::kNothing:
+    case Action::kEndInsert:
       line.insert = false;
       break;
     case Action::kRefuse:
       change.bells = 1;
       break;
     case Action::kType:
-    case Action::kLegend:
     case Action::kIgnore:
       break;
   }
