@@ -1,7 +1,19 @@
+#include <iconv.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "lifecycle.h"
@@ -20,12 +32,152 @@ extern "C" const char* __tsan_default_suppressions() {
 
 namespace {
 
-void write_all(int fd, std::string_view text) {
+// The command line's own texts in the locale's character set, as the screen
+// writes its cells: UTF-8 (and the C locale) as they are, any other set through
+// iconv with stand-ins for what it lacks. The result lines and JSON stay UTF-8.
+class LocaleText {
+ public:
+  std::string operator()(std::string_view utf8) {
+    if (!opened_) open();
+    if (!converting_) return std::string(utf8);
+    std::string out;
+    std::string src(utf8);
+    char* in = src.data();
+    std::size_t in_left = src.size();
+    while (in_left > 0) {
+      std::array<char, 256> buffer;
+      char* to = buffer.data();
+      std::size_t to_left = buffer.size();
+      const std::size_t done = ::iconv(cd_, &in, &in_left, &to, &to_left);
+      out.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
+      if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+      // A character the set has no form for, not even transliterated.
+      out += '?';
+      const auto lead = static_cast<unsigned char>(*in);
+      const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      const std::size_t skip = length < in_left ? length : in_left;
+      in += skip;
+      in_left -= skip;
+      ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+    // In the 8-bit sets bytes 0x80-0x9F are C1 controls: never sent.
+    if (MB_CUR_MAX == 1)
+      for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F) c = '?';
+    return out;
+  }
+
+ private:
+  // Loading a locale is slow; most names say UTF-8 at once.
+  static bool names_utf8() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value == nullptr || *value == '\0') continue;
+      std::string name(value);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return name == "c" || name == "posix" || name.find("utf-8") != std::string::npos ||
+             name.find("utf8") != std::string::npos;
+    }
+    return true;
+  }
+
+  void open() {
+    opened_ = true;
+    if (names_utf8() || std::setlocale(LC_CTYPE, "") == nullptr) return;
+    const std::string codeset = ::nl_langinfo(CODESET);
+    if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return;
+    cd_ = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    // iconv_open fails with (iconv_t)-1: then the text goes as it is.
+    converting_ = reinterpret_cast<std::intptr_t>(cd_) != -1;
+  }
+
+  bool opened_ = false;
+  bool converting_ = false;
+  iconv_t cd_ = nullptr;
+};
+
+LocaleText in_locale;
+
+// All of the text, or the errno of the write that failed.
+int write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
+}
+
+// A write to standard output that failed: said on standard error, exit 1.
+int write_error(int error) {
+  std::string why;
+  if (error == ENOSPC)
+    why =
+        "auf dem Gerät der Standardausgabe ist kein Platz mehr; bitte Platz schaffen oder die "
+        "Ausgabe anderswohin lenken";
+  else if (error == EBADF)
+    why = "die Standardausgabe ist geschlossen; bitte mit geöffneter Standardausgabe aufrufen";
+  else if (error == EPIPE)
+    why = "der Leser der Standardausgabe ist beendet";
+  else
+    why = std::string("die Standardausgabe nimmt nichts an (") + ::strerrorname_np(error) +
+          "); bitte die Ausgabe anderswohin lenken";
+  write_all(2, in_locale("ravudivu: Schreibfehler: " + why + "\n"));
+  return 1;
+}
+
+int write_out(std::string_view text, int code) {
+  const int error = write_all(1, text);
+  return error != 0 ? write_error(error) : code;
+}
+
+// Memory runs out before the terminal is touched (a tight ulimit -v): one
+// line and exit 1, without the exception that may need memory itself.
+std::array<char, 256> out_of_memory_line{};
+std::size_t out_of_memory_length = 0;
+
+void prepare_out_of_memory_line() {
+  const std::string line = in_locale(
+      "ravudivu: Speicherkapazität reicht nicht aus; bitte die Speichergrenze erhöhen "
+      "(ulimit -v) oder andere Programme beenden\n");
+  out_of_memory_length = std::min(line.size(), out_of_memory_line.size());
+  std::memcpy(out_of_memory_line.data(), line.data(), out_of_memory_length);
+}
+
+[[noreturn]] void out_of_memory() {
+  if (out_of_memory_length == 0) {
+    // Not yet in the locale's set: UTF-8, which has no byte of a C1 control.
+    static constexpr char kLine[] =
+        "ravudivu: Speicherkapazität reicht nicht aus; bitte die Speichergrenze erhöhen "
+        "(ulimit -v) oder andere Programme beenden\n";
+    (void)!::write(2, kLine, sizeof kLine - 1);
+  } else {
+    (void)!::write(2, out_of_memory_line.data(), out_of_memory_length);
+  }
+  std::_Exit(1);
+}
+
+// What the command line asks for that needs no terminal; nothing for the screen program.
+std::optional<int> run_without_terminal(const Options& options) {
+  switch (options.action) {
+    case Options::Action::kHelp:
+      return write_out(in_locale(help_text()), 0);
+    case Options::Action::kVersion:
+      return write_out(in_locale(version_text()), 0);
+    case Options::Action::kInfo:
+      return write_out(info_text(), 0);
+    case Options::Action::kPlain: {
+      const PlainReport report = run_plain_calculation(
+          options.plain_values, options.json,
+          options.details ? std::optional(options.detail_entries) : std::nullopt);
+      if (!report.error.empty()) write_all(2, in_locale(report.error));
+      return write_out(report.output + in_locale(report.estimates), report.exit_code);
+    }
+    case Options::Action::kRun:
+      break;
+  }
+  return std::nullopt;
 }
 
 int startup_failure(const StartupFailure& failure) {
@@ -61,30 +213,25 @@ int startup_failure(const StartupFailure& failure) {
 // Nothing may leave main: an exception that did would end the program by
 // SIGABRT, after the terminal had been handed back already.
 int main(int argc, char** argv) try {
+  std::set_new_handler(out_of_memory);
   // Everything the command line asks for that needs no terminal is done here,
   // before the terminal is touched.
   const auto parsed = parse_options({argv + (argc > 0 ? 1 : 0), argv + argc});
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    write_all(2, usage_error_text(*error));
+    write_all(2, in_locale(usage_error_text(*error)));
     return 2;
   }
   const Options& options = *std::get_if<Options>(&parsed);
-  switch (options.action) {
-    case Options::Action::kHelp:
-      write_all(1, help_text());
-      return 0;
-    case Options::Action::kVersion:
-      write_all(1, version_text());
-      return 0;
-    case Options::Action::kPlain: {
-      const PlainReport report = run_plain_calculation(options.plain_values, options.json);
-      write_all(1, report.output);
-      write_all(2, report.error);
-      return report.exit_code;
-    }
-    case Options::Action::kRun:
-      break;
-  }
+  if (options.action != Options::Action::kRun) prepare_out_of_memory_line();
+  if (const std::optional<int> code = run_without_terminal(options)) return *code;
+  // With memory for nothing at all even the start-up's own report cannot be
+  // made (its exception needs memory too): tried here, before the terminal is
+  // touched. From here on the start-up and the console answer it themselves.
+  static void* volatile probe;
+  probe = std::malloc(64 * 1024);
+  if (probe == nullptr) out_of_memory();
+  std::free(probe);
+  std::set_new_handler(nullptr);
 
   std::unique_ptr<Console> console;
   try {

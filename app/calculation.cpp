@@ -5,29 +5,50 @@
 #include "screens.h"
 #include "tunes.h"
 
+namespace {
+
+constexpr Cp437Text kCapacitancePrompt = "Schwingkreiskondensator (25 - 200 pF)  "_cp;
+
+// Prompted input takes any number; a capacitance without an inductance is the
+// dialog's own refusal. It asks again in place, on row 20, with the reason on
+// row 21, so the rows below stay free for the legend and the core prompt and
+// no row is left with pieces of two texts.
+void ask_capacitance(Console& c, antenna::Calculation& calc) {
+  for (;;) {
+    c.set_colour(10);
+    c.move_cursor(20, 21);
+    const antenna::Fault fault = calc.take_capacitance(c.prompt_number(kCapacitancePrompt));
+    if (fault == antenna::Fault::kNone) return;
+    // The entry, and an entry refused by prompted input before it, may have
+    // used the rows down to 24.
+    c.move_cursor(20, 21);
+    c.write_text(repeat_char(60, 32));
+    c.move_cursor(21, 1);
+    c.write_text(repeat_char(4 * 80, 32));
+    c.move_cursor(21, 1);
+    c.write_text(fault == antenna::Fault::kCapacitanceNotPositive
+                     ? "Korrigieren Sie die Eingabe: die Kapazität muss größer als 0 pF sein"_cp
+                     : "Korrigieren Sie die Eingabe: zu kleine Kapazität, die Induktivität wäre "
+                       "zu groß"_cp);
+  }
+}
+
+}  // namespace
+
 void run_calculation(Console& c, const Cp437Text& separator_line) {
-  antenna::AntennaInputs in;
-  antenna::AntennaResult out;
+  antenna::Calculation calc;
 
   c.move_cursor(18, 21);
-  in.frequency_mhz = c.prompt_number("Resonanzfrequenz in MHz   (z.B. 14.2)  "_cp);
+  const float frequency_mhz = c.prompt_number("Resonanzfrequenz in MHz   (z.B. 14.2)  "_cp);
   c.move_cursor(19, 21);
-  in.half_waves = c.prompt_number("Antennenlänge in Halbwellen  (z.B. 1)  "_cp);
-  if (!antenna::inputs_in_range(in.frequency_mhz, in.half_waves)) {
+  const float half_waves = c.prompt_number("Antennenlänge in Halbwellen  (z.B. 1)  "_cp);
+  if (calc.take_radiator(frequency_mhz, half_waves) != antenna::Fault::kNone) {
     c.reset_program_state();
     return;
   }
+  write_radiator_length(c.screen(), calc.result().radiator_length_m);
 
-  out.radiator_length_m = antenna::radiator_length(in.frequency_mhz, in.half_waves);
-  write_radiator_length(c.screen(), out.radiator_length_m);
-
-  // A capacitance without a storable inductance and an answer that chooses no
-  // core have no result: they are refused at their prompt and asked again.
-  c.set_colour(10);
-  c.move_cursor(20, 21);
-  in.capacitance_pf = c.prompt_number("Schwingkreiskondensator (25 - 200 pF)  "_cp, [&](float pf) {
-    return antenna::inductance_storable(pf, in.frequency_mhz);
-  });
+  ask_capacitance(c, calc);
 
   // The model's texts are ASCII, which CP437 shares byte for byte.
   c.set_colour(15);
@@ -36,16 +57,14 @@ void run_calculation(Console& c, const Cp437Text& separator_line) {
   c.move_cursor(24, 8);
   c.write_text(Cp437Text(antenna::kLegendLine2));
 
+  // An answer that chooses no core has no result: refused and asked again.
   c.set_colour(12);
   c.move_cursor(22, 21);
-  in.core_answer =
-      c.prompt_text("Wählen sie einen Ringkerntyp (1 - 10)  "_cp,
-                    [](std::string_view answer) { return antenna::chooses_core(answer); });
-  const antenna::CoreType& core = *antenna::find_core(in.core_answer);
-  out.inductance_uh = antenna::tank_inductance(in.capacitance_pf, in.frequency_mhz);
-  out.turns = antenna::coil_turns(out.inductance_uh, core.al_value);
+  c.prompt_text("Wählen sie einen Ringkerntyp (1 - 10)  "_cp, [&](std::string_view answer) {
+    return calc.take_core(answer) == antenna::Fault::kNone;
+  });
 
-  write_result_lines(c.screen(), in, out, core);
+  write_result_lines(c.screen(), calc.inputs(), calc.result(), calc.core());
 
   c.write_text(repeat_char(80, 32));
   c.play_tune(TUNE_RESULT);

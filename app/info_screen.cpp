@@ -2,12 +2,18 @@
 #include "screens.h"
 #include "tunes.h"
 
-void show_info_screen(Console& c, const Cp437Text& separator_line) {
+void write_info_page(TextScreen& c, const Cp437Text& separator_line) {
   c.clear_screen();
-  c.write_line(9, ""_cp).write_line(separator_line);
-  c.write_line(15, ""_cp);
-  c.write_text("-"_cp).write_text(12, " Die Ravudivuenne"_cp);
-  c.write_line(15, " besteht in der verbreitetsten Form aus einem Lambda/2-Strah-"_cp);
+  c.set_colour(9);
+  c.write_line(""_cp);
+  c.write_line(separator_line);
+  c.set_colour(15);
+  c.write_line(""_cp);
+  c.write_text("-"_cp);
+  c.set_colour(12);
+  c.write_text(" Die Ravudivuenne"_cp);
+  c.set_colour(15);
+  c.write_line(" besteht in der verbreitetsten Form aus einem Lambda/2-Strah-"_cp);
   c.write_line(
       "  ler, der über einen Parallelschwingkreis und einer Koppelspule gespeist wird."_cp);
   c.write_line(
@@ -36,7 +42,12 @@ void show_info_screen(Console& c, const Cp437Text& separator_line) {
       "  zubauen. Schädlich ist es sicher auch nicht, wenn ein Lambda/4-Radial am Tran-"_cp);
   c.write_line("  ceivergehäuse angeschlossen wird."_cp);
   c.write_line(""_cp);
-  c.write_text(9, separator_line);
+  c.set_colour(9);
+  c.write_text(separator_line);
+}
+
+void show_info_screen(Console& c, const Cp437Text& separator_line) {
+  write_info_page(c.screen(), separator_line);
   c.play_tune(TUNE_INFO);
   c.wait_key();
   c.reset_program_state();

@@ -1,49 +1,53 @@
 #include "plain_calculation.h"
 
 #include <charconv>
-#include <cstdint>
-#include <optional>
+#include <cmath>
 #include <variant>
 
 #include "antenna_model.h"
+#include "builder_details.h"
 #include "cp437.h"
+#include "details_report.h"
 #include "errors.h"
 #include "input_rules.h"
+#include "json_text.h"
 #include "line_editor.h"
-#include "number_format.h"
+#include "message_text.h"
 #include "result_screen.h"
+#include "screens.h"
 #include "text_screen.h"
 
 namespace {
 
 enum Value { kFrequency, kHalfWaves, kCapacitance, kCore };
 
-// One code point of valid UTF-8 at the front of text (no overlong forms, no
-// surrogates), with its length; nullopt when the front is no such sequence.
-std::optional<std::pair<char32_t, std::size_t>> decode_utf8(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, lowest = 0x10000;
-  } else {
-    return std::nullopt;
+// The keys of the inputs in the JSON object.
+constexpr std::array<std::string_view, 4> kInputKeys = {"frequency_mhz", "half_waves",
+                                                        "capacitance_pf", "core_answer"};
+
+class Refused {
+ public:
+  // name: as the line names the value; key: as the JSON error names it.
+  Refused(std::string_view name, std::string_view key, std::string_view entered, std::string reason)
+      : name_(name), key_(key), entered_(entered), reason_(std::move(reason)) {}
+  Refused(Value value, std::string_view entered, std::string reason)
+      : Refused(kPlainValueNames[value], kInputKeys[value], entered, std::move(reason)) {}
+
+  std::string line() const {
+    return "ravudivu: " + std::string(name_) + " „" + printable(entered_) + "“ " + reason_ + "\n";
   }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte(i) & 0x3F);
+  std::string json() const {
+    return "{\"format\":1,\"error\":{\"value\":" + json::string(key_) +
+           ",\"entered\":" + json::string(entered_) + ",\"reason\":" + json::string(reason_) +
+           "}}\n";
   }
-  if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return std::pair{c, length};
-}
+
+ private:
+  std::string_view name_;
+  std::string_view key_;
+  std::string_view entered_;
+  std::string reason_;
+};
 
 // The value as a UTF-8 terminal would have typed it into the line: each
 // character as its CP437 code. nullopt when a character has no code there.
@@ -59,55 +63,6 @@ std::optional<std::string> as_typed(std::string_view entered) {
   }
   return line;
 }
-
-// The text of a float as the screen writes it, without the sign blank.
-std::string number_text(float value) {
-  std::string text(format_number(value));
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
-// A float for JSON: the shortest text that reads back as the same float.
-std::string json_number(float value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc{} ? std::string(buffer, end) : std::string("null");
-}
-
-// A JSON string of valid UTF-8.
-std::string json_string(std::string_view utf8_text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char ch : utf8_text) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-class Refused {
- public:
-  Refused(Value value, std::string_view entered, std::string reason)
-      : value_(value), entered_(entered), reason_(std::move(reason)) {}
-  std::string line() const {
-    return "ravudivu: " + std::string(kPlainValueNames[value_]) + " „" + printable(entered_) +
-           "“ " + reason_ + "\n";
-  }
-
- private:
-  Value value_;
-  std::string_view entered_;
-  std::string reason_;
-};
 
 // The line as the prompt's line editor could hold it, or why it cannot.
 std::variant<std::string, Refused> typed_line(Value value, std::string_view entered) {
@@ -137,45 +92,48 @@ std::variant<float, Refused> read_number(Value value, std::string_view entered,
   return Refused(value, entered, std::move(reason));
 }
 
-Refused out_of_range(Value value, std::string_view entered, antenna::Limits limits) {
-  return Refused(value, entered, "liegt außerhalb des Bereichs " + limits_text(limits));
+// What the chain refused, in the words of the line.
+Refused refusal(antenna::Fault fault, const PlainEntries& entered) {
+  using antenna::Fault;
+  const auto outside = [&](Value value, antenna::Limits limits) {
+    return Refused(value, entered[value], "liegt außerhalb des Bereichs " + limits_text(limits));
+  };
+  switch (fault) {
+    case Fault::kFrequencyOutside:
+      return outside(kFrequency, antenna::kFrequencyLimits);
+    case Fault::kHalfWavesOutside:
+      return outside(kHalfWaves, antenna::kHalfWaveLimits);
+    case Fault::kCapacitanceNotPositive:
+      return Refused(kCapacitance, entered[kCapacitance],
+                     "ergibt keine Induktivität; die Kapazität muss größer als 0 pF sein");
+    case Fault::kInductanceTooLarge:
+      return Refused(kCapacitance, entered[kCapacitance],
+                     "ist zu klein: die Induktivität wäre zu groß, um sie zu speichern; bitte "
+                     "eine größere Kapazität angeben");
+    case Fault::kNoCore:
+    case Fault::kNone:
+      break;
+  }
+  return Refused(kCore, entered[kCore],
+                 "wählt keinen Ringkern; bitte eine Kernnummer von 1 bis 10 angeben");
 }
 
-struct Calculation {
-  antenna::AntennaInputs in;
-  antenna::AntennaResult out;
-  const antenna::CoreType* core = nullptr;
-};
-
 // The dialog's steps in its order, each refusal where the dialog would meet it.
-std::variant<Calculation, Refused> calculate(const PlainEntries& entered) {
-  Calculation calc;
-  antenna::AntennaInputs& in = calc.in;
-
+std::variant<antenna::Calculation, Refused> calculate(const PlainEntries& entered) {
+  antenna::Calculation calc;
   auto frequency = read_number(kFrequency, entered[kFrequency], "14.2");
   if (auto* refused = std::get_if<Refused>(&frequency)) return std::move(*refused);
-  in.frequency_mhz = std::get<float>(frequency);
   auto half_waves = read_number(kHalfWaves, entered[kHalfWaves], "1");
   if (auto* refused = std::get_if<Refused>(&half_waves)) return std::move(*refused);
-  in.half_waves = std::get<float>(half_waves);
-  if (!antenna::inputs_in_range(in.frequency_mhz, in.half_waves)) {
-    if (!antenna::within(in.frequency_mhz, antenna::kFrequencyLimits))
-      return out_of_range(kFrequency, entered[kFrequency], antenna::kFrequencyLimits);
-    return out_of_range(kHalfWaves, entered[kHalfWaves], antenna::kHalfWaveLimits);
-  }
-  calc.out.radiator_length_m = antenna::radiator_length(in.frequency_mhz, in.half_waves);
+  if (auto fault = calc.take_radiator(std::get<float>(frequency), std::get<float>(half_waves));
+      fault != antenna::Fault::kNone)
+    return refusal(fault, entered);
 
   auto capacitance = read_number(kCapacitance, entered[kCapacitance], "100");
   if (auto* refused = std::get_if<Refused>(&capacitance)) return std::move(*refused);
-  in.capacitance_pf = std::get<float>(capacitance);
-  if (!antenna::inductance_storable(in.capacitance_pf, in.frequency_mhz)) {
-    if (!(in.capacitance_pf > 0.0f))
-      return Refused(kCapacitance, entered[kCapacitance],
-                     "ergibt keine Induktivität; die Kapazität muss größer als 0 pF sein");
-    return Refused(kCapacitance, entered[kCapacitance],
-                   "ist zu klein: die Induktivität wäre zu groß, um sie zu speichern; bitte "
-                   "eine größere Kapazität angeben");
-  }
+  if (auto fault = calc.take_capacitance(std::get<float>(capacitance));
+      fault != antenna::Fault::kNone)
+    return refusal(fault, entered);
 
   auto core_line = typed_line(kCore, entered[kCore]);
   if (auto* refused = std::get_if<Refused>(&core_line)) return std::move(*refused);
@@ -183,16 +141,101 @@ std::variant<Calculation, Refused> calculate(const PlainEntries& entered) {
   if (std::holds_alternative<Refusal>(answer))
     return Refused(kCore, entered[kCore],
                    "ist keine einzelne Antwort; bitte eine Kernnummer von 1 bis 10 angeben");
-  in.core_answer = std::move(std::get<std::string>(answer));
-  if (!antenna::chooses_core(in.core_answer))
-    return Refused(kCore, entered[kCore],
-                   "wählt keinen Ringkern; bitte eine Kernnummer von 1 bis 10 angeben");
-  calc.core = antenna::find_core(in.core_answer);
-
-  calc.out.inductance_uh = antenna::tank_inductance(in.capacitance_pf, in.frequency_mhz);
-  calc.out.turns = antenna::coil_turns(calc.out.inductance_uh, calc.core->al_value);
+  if (auto fault = calc.take_core(std::get<std::string>(answer)); fault != antenna::Fault::kNone)
+    return refusal(fault, entered);
   return calc;
 }
+
+// An option's number: the whole text, decimal point, finite.
+std::optional<double> option_number(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+Refused unreadable_option(std::string_view name, std::string_view key, std::string_view entered,
+                          std::string_view example) {
+  return Refused(name, key, entered,
+                 "ist keine lesbare Zahl; bitte eine Zahl mit Dezimalpunkt angeben, z.B. " +
+                     std::string(example));
+}
+
+// The shortest text that reads back as the same double.
+std::string shortest(double x) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+}
+
+std::string range_text(antenna::RangeD range, std::string_view unit) {
+  return shortest(range.lowest) + " bis " + shortest(range.highest) + " " + std::string(unit);
+}
+
+// What check_build_options refused, in the words of the line; nothing: the options.
+std::variant<antenna::BuildOptions, Refused> build_refusal(antenna::BuildFault fault,
+                                                           const antenna::BuildOptions& o,
+                                                           const DetailEntries& e,
+                                                           const antenna::CoreType& core) {
+  using antenna::BuildFault;
+  const std::string outside = "liegt außerhalb des Bereichs ";
+  switch (fault) {
+    case BuildFault::kNone:
+      break;
+    case BuildFault::kPowerOutside:
+      return Refused("--power", "power", *e.power,
+                     outside + range_text(antenna::kPowerLimits, "W"));
+    case BuildFault::kLoadOutside:
+      return Refused("--load", "load", *e.load, outside + range_text(antenna::kLoadLimits, "Ohm"));
+    case BuildFault::kWireOutside:
+      return Refused("--wire", "wire", *e.wire, outside + range_text(antenna::kWireLimits, "mm"));
+    case BuildFault::kWireTooThick:
+      return Refused("--wire", "wire", *e.wire,
+                     "ist nicht dünner als der halbe Innendurchmesser des Kerns " +
+                         std::string(core.display_name) + " (" +
+                         shortest(antenna::core_dimensions(core).id_mm / 2) +
+                         " mm); bitte dünneren Draht oder einen größeren Kern wählen");
+    case BuildFault::kCapacitorRangeEmpty:
+      return Refused("--cap-range", "cap_range", *e.cap_range,
+                     "ist kein Bereich mit 0 < CMIN < CMAX; bitte z.B. 25:200 angeben");
+  }
+  return o;
+}
+
+// The details' options read and tested against the core, in the order of the help.
+std::variant<antenna::BuildOptions, Refused> read_build_options(const DetailEntries& e,
+                                                                const antenna::CoreType& core) {
+  antenna::BuildOptions o;
+  const auto read = [](std::optional<std::string_view> text, std::string_view name,
+                       std::string_view key, std::string_view example,
+                       auto&& store) -> std::optional<Refused> {
+    if (!text) return std::nullopt;
+    const std::optional<double> value = option_number(*text);
+    if (!value) return unreadable_option(name, key, *text, example);
+    store(*value);
+    return std::nullopt;
+  };
+  if (auto r = read(e.power, "--power", "power", "5", [&](double v) { o.power_w = v; })) return *r;
+  if (auto r = read(e.load, "--load", "load", "3000", [&](double v) { o.load_ohm = v; })) return *r;
+  if (auto r = read(e.wire, "--wire", "wire", "0.8", [&](double v) { o.wire_mm = v; })) return *r;
+  if (e.cap_range) {
+    const std::string_view range = *e.cap_range;
+    const std::size_t colon = range.find(':');
+    const auto low = option_number(range.substr(0, colon));
+    const auto high =
+        colon == std::string_view::npos ? std::nullopt : option_number(range.substr(colon + 1));
+    if (!low || !high)
+      return Refused("--cap-range", "cap_range", range,
+                     "ist kein Bereich CMIN:CMAX aus zwei Zahlen; bitte z.B. 25:200 angeben");
+    o.capacitor_pf = {*low, *high};
+  }
+  return build_refusal(antenna::check_build_options(o, core), o, e, core);
+}
+
+}  // namespace
+
+namespace {
 
 // One row of the screen from a column on, its trailing blanks removed, as UTF-8.
 std::string row_text(const TextScreen& screen, int row, int from_column) {
@@ -203,71 +246,80 @@ std::string row_text(const TextScreen& screen, int row, int from_column) {
   return cp437::to_utf8(cells);
 }
 
-std::string result_text(const Calculation& calc) {
+std::string result_text(const antenna::Calculation& calc) {
   TextScreen screen;
-  write_radiator_length(screen, calc.out.radiator_length_m);
-  write_result_lines(screen, calc.in, calc.out, *calc.core);
+  write_radiator_length(screen, calc.result().radiator_length_m);
+  write_result_lines(screen, calc.inputs(), calc.result(), calc.core());
   std::string text = row_text(screen, 9, 21) + "\n";
   for (int row = 19; row <= 23; ++row) text += row_text(screen, row, 1) + "\n";
   return text;
 }
 
-std::string result_json(const Calculation& calc, const PlainEntries& entered) {
+// The core's number: its answer, "1" to "10".
+int core_number(const antenna::CoreType& core) {
+  int number = 0;
+  std::from_chars(core.answer.data(), core.answer.data() + core.answer.size(), number);
+  return number;
+}
+
+std::string result_json(const antenna::Calculation& calc, const PlainEntries& entered,
+                        const std::string& details) {
+  const antenna::AntennaInputs& in = calc.inputs();
+  const antenna::AntennaResult& out = calc.result();
   const auto input = [&](Value value, const std::string& read) {
-    return "{\"entered\":" + json_string(entered[value]) + ",\"read\":" + read + "}";
+    return "\"" + std::string(kInputKeys[value]) +
+           "\":{\"entered\":" + json::string(entered[value]) + ",\"read\":" + read + "}";
   };
-  std::string json = "{\"inputs\":{";
-  json += "\"frequency_mhz\":" + input(kFrequency, json_number(calc.in.frequency_mhz));
-  json += ",\"half_waves\":" + input(kHalfWaves, json_number(calc.in.half_waves));
-  json += ",\"capacitance_pf\":" + input(kCapacitance, json_number(calc.in.capacitance_pf));
-  json += ",\"core_answer\":" + input(kCore, json_string(cp437::to_utf8(calc.in.core_answer)));
-  json += "},\"radiator_length_m\":" +
-          json_number(antenna::floor_hundredths(calc.out.radiator_length_m));
-  json += ",\"inductance_uh\":" + json_number(antenna::floor_hundredths(calc.out.inductance_uh));
-  json += ",\"turns\":" + json_number(antenna::floor(calc.out.turns));
-  json += ",\"core\":{\"display_name\":" + json_string(calc.core->display_name) +
-          ",\"al_value\":" + json_number(calc.core->al_value) + "}}\n";
-  return json;
+  std::string j = "{\"format\":1,\"inputs\":{";
+  j += input(kFrequency, json::number(in.frequency_mhz)) + ",";
+  j += input(kHalfWaves, json::number(in.half_waves)) + ",";
+  j += input(kCapacitance, json::number(in.capacitance_pf)) + ",";
+  j += input(kCore, json::number(core_number(calc.core())));
+  j += "},\"radiator_length_m\":" + json::number(antenna::floor_hundredths(out.radiator_length_m));
+  j += ",\"inductance_uh\":" + json::number(antenna::floor_hundredths(out.inductance_uh));
+  j += ",\"turns\":" + json::number(antenna::floor(out.turns));
+  j += ",\"core\":{\"number\":" + json::number(core_number(calc.core())) +
+       ",\"display_name\":" + json::string(calc.core().display_name) +
+       ",\"al_value\":" + json::number(calc.core().al_value) + "}";
+  if (!details.empty()) j += ",\"details\":" + details;
+  return j + "}\n";
+}
+
+PlainReport refused_report(const Refused& refused, bool json) {
+  PlainReport report;
+  report.exit_code = 2;
+  report.error = refused.line();
+  if (json) report.output = refused.json();
+  return report;
 }
 
 }  // namespace
 
-std::string limits_text(antenna::Limits limits) {
-  return number_text(limits.lowest) + " bis " + number_text(limits.highest);
-}
-
-std::string printable(std::string_view outside) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  while (!outside.empty()) {
-    const auto decoded = decode_utf8(outside);
-    const char32_t c = decoded ? decoded->first : 0;
-    if (decoded && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F)) {
-      out += outside.substr(0, decoded->second);
-      outside.remove_prefix(decoded->second);
-      continue;
-    }
-    const std::size_t length = decoded ? decoded->second : 1;
-    for (std::size_t i = 0; i < length; ++i) {
-      const auto byte = static_cast<std::uint8_t>(outside[i]);
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-    outside.remove_prefix(length);
-  }
-  return out;
-}
-
-PlainReport run_plain_calculation(const PlainEntries& entered, bool json) {
-  PlainReport report;
+PlainReport run_plain_calculation(const PlainEntries& entered, bool json,
+                                  const std::optional<DetailEntries>& details) {
   const auto outcome = calculate(entered);
-  if (const auto* refused = std::get_if<Refused>(&outcome)) {
-    report.exit_code = 2;
-    report.error = refused->line();
-    return report;
+  if (const auto* refused = std::get_if<Refused>(&outcome)) return refused_report(*refused, json);
+  const auto& calc = std::get<antenna::Calculation>(outcome);
+
+  std::optional<antenna::BuilderDetails> built;
+  if (details) {
+    const auto options = read_build_options(*details, calc.core());
+    if (const auto* refused = std::get_if<Refused>(&options)) return refused_report(*refused, json);
+    built = antenna::builder_details(calc, std::get<antenna::BuildOptions>(options));
   }
-  const auto& calc = std::get<Calculation>(outcome);
-  report.output = json ? result_json(calc, entered) : result_text(calc);
+  PlainReport report;
+  if (json)
+    report.output = result_json(calc, entered, built ? details_json(*built) : std::string());
+  else
+    report.output = result_text(calc);
+  if (!json && built) report.estimates = "\n" + details_text(calc, *built);
   return report;
+}
+
+std::string info_text() {
+  TextScreen screen;
+  write_info_page(screen, make_separator_line());
+  std::string text;
+  for (int row = 4; row <= 22; ++row) text += row_text(screen, row, 1) + "\n";
+  return text;
 }

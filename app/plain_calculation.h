@@ -1,18 +1,20 @@
 // The calculation without a screen: the four values read as their prompts read
-// them, the answer as the result screen shows it. Pure: the caller writes the
-// texts to the standard streams.
+// them, the answer as the result screen shows it, and on request the builder's
+// details. Pure: the caller writes the texts to the standard streams.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "antenna_model.h"
-
 struct PlainReport {
   int exit_code = 0;   // 0, or 2 when a value is refused
-  std::string output;  // for standard output, UTF-8
-  std::string error;   // for standard error, UTF-8: one line naming the refused value
+  std::string output;  // for standard output, UTF-8; with json also a refusal's object
+  // For standard output after output: the builder's details as text (UTF-8,
+  // for the locale's character set), after an empty line.
+  std::string estimates;
+  std::string error;  // for standard error, UTF-8: one line naming the refused value
 };
 
 // The values in the order the dialog asks for them, as given on the command
@@ -23,12 +25,18 @@ using PlainEntries = std::array<std::string_view, 4>;
 inline constexpr std::array<std::string_view, 4> kPlainValueNames = {"FREQUENZ", "HALBWELLEN",
                                                                      "KAPAZITÄT", "KERN"};
 
-// Six lines (row 9 from column 21, then rows 19 to 23), or with json one object.
-PlainReport run_plain_calculation(const PlainEntries& entered, bool json);
+// The values of --power, --load, --wire and --cap-range as given; none: the default.
+struct DetailEntries {
+  std::optional<std::string_view> power = {};
+  std::optional<std::string_view> load = {};
+  std::optional<std::string_view> wire = {};
+  std::optional<std::string_view> cap_range = {};  // "CMIN:CMAX"
+};
 
-// "1.5 bis 60": the limits as the screen writes numbers.
-std::string limits_text(antenna::Limits limits);
+// Six lines (row 9 from column 21, then rows 19 to 23), or with json one
+// object; with details, the builder's details after them (or in the object).
+PlainReport run_plain_calculation(const PlainEntries& entered, bool json,
+                                  const std::optional<DetailEntries>& details = std::nullopt);
 
-// A text from outside made safe to print: a byte that is not part of valid
-// UTF-8, and every control character, becomes \xHH.
-std::string printable(std::string_view outside);
+// The info page's rows 4 to 22 as UTF-8 lines, their trailing blanks removed.
+std::string info_text();

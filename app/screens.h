@@ -12,4 +12,6 @@ void show_title_screen(Console& c, const Cp437Text& separator_line);
 int read_menu_choice(Console& c);
 void run_calculation(Console& c, const Cp437Text& separator_line);
 void show_info_screen(Console& c, const Cp437Text& separator_line);
+// The info page's cells alone: for the screen and for --info.
+void write_info_page(TextScreen& screen, const Cp437Text& separator_line);
 [[noreturn]] void show_farewell_screen(Console& c, const Cp437Text& separator_line);

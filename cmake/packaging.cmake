@@ -1,7 +1,21 @@
 # What the installed program carries beside the binary (the manual pages in
 # section 1, the desktop entry, the licence and the changelog) and the Debian
-# package made from it by CPack. Every version comes from project(VERSION).
+# package made from it by CPack. Every version comes from project(VERSION);
+# the changelog, the licence and the description are those of debian/, which
+# also builds the package the distribution's way (dpkg-buildpackage).
 include(GNUInstallDirs)
+
+# Both packages carry the changelog, so its newest entry must be this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_head LIMIT_COUNT 1)
+set(changelog_version "")
+if(changelog_head MATCHES "^ravudivu \\(([^)]*)\\)")
+  set(changelog_version "${CMAKE_MATCH_1}")
+endif()
+if(NOT changelog_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog beginnt mit Version „${changelog_version}“, "
+                      "project(VERSION) ist ${PROJECT_VERSION}. Bitte oben in "
+                      "debian/changelog einen Eintrag für ${PROJECT_VERSION} schreiben.")
+endif()
 
 find_program(GZIP_PROGRAM gzip)
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
@@ -36,7 +50,7 @@ endif()
 
 ravudivu_gzipped(${PROJECT_SOURCE_DIR}/doc/ravudivu.1.in de/ravudivu.1 man_de)
 ravudivu_gzipped(${PROJECT_SOURCE_DIR}/doc/ravudivu.en.1.in ravudivu.1 man_en)
-ravudivu_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog changelog)
+ravudivu_gzipped(${PROJECT_SOURCE_DIR}/debian/changelog changelog changelog)
 add_custom_target(packaging_files ALL DEPENDS ${man_de} ${man_en} ${changelog})
 
 install(TARGETS ravudivu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -44,32 +58,39 @@ install(FILES ${man_en} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${man_de} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ravudivu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ravudivu)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "ravudivu maintainers <maintainers@ravudivu.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "calculator for an end-fed half-wave antenna with a tank circuit")
-set(CPACK_PACKAGE_DESCRIPTION
-    "ravudivu is a full-screen text-mode program in German for radio amateurs who
-build an end-fed half-wave wire antenna, fed at its end through a parallel
-tank circuit with a small coupling coil to the 50-ohm coax. From the
-resonant frequency, the number of half waves, the tank capacitance and one
-of ten iron-powder toroid cores it calculates the length of the radiator
-wire, the inductance of the tank coil and the number of turns to wind. An
-info page explains the antenna, and short tunes play through the sound
-server when one runs.
-
-With --plain the same calculation runs without a screen, for scripts, and
-prints the result lines or a JSON object.")
-set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The fields of debian/control as control_<name>; a continued field's lines
+# joined by newlines, the "." of an empty description line dropped.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/control control_lines)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/control)
+set(field "")
+foreach(line IN LISTS control_lines)
+  if(line MATCHES "^([A-Za-z-]+): *(.*)")
+    set(field control_${CMAKE_MATCH_1})
+    set(${field} "${CMAKE_MATCH_2}")
+  elseif(field AND line MATCHES "^ (.*)")
+    set(text "${CMAKE_MATCH_1}")
+    if(text STREQUAL ".")
+      set(text "")
+    endif()
+    string(APPEND ${field} "\n${text}")
+  endif()
+endforeach()
+set(CPACK_PACKAGE_CONTACT "${control_Maintainer}")
+string(FIND "${control_Description}" "\n" summary_end)
+string(SUBSTRING "${control_Description}" 0 ${summary_end} CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+math(EXPR text_start "${summary_end} + 1")
+string(SUBSTRING "${control_Description}" ${text_start} -1 CPACK_PACKAGE_DESCRIPTION)
+set(CPACK_DEBIAN_PACKAGE_SECTION "${control_Section}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "${control_Priority}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Sound is loaded at run time: a suggestion, never a dependency.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libpulse0")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${control_Suggests}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

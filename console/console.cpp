@@ -1,8 +1,11 @@
 #include "console.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
+#include "cp437.h"
 #include "keyboard.h"
 #include "number_format.h"
 #include "ports.h"
@@ -189,6 +192,7 @@ KeyCode Console::read_key() {
   // drawn together, once none is left.
   if (!key_waiting()) flush();
   if (redirected_) {
+    if (std::exchange(keyboard_break_, false)) return KeyCode{kCtrlC, 0};
     try {
       const std::optional<KeyCode> key = redirected_->prompt_key();
       if (!key) input_ended();
@@ -201,7 +205,15 @@ KeyCode Console::read_key() {
 }
 
 bool Console::key_waiting() {
-  if (redirected_) return redirected_->key_waiting();
+  if (redirected_) {
+    // Looking may read a line end to drop, and find a break key on the way.
+    try {
+      return keyboard_break_ || redirected_->key_waiting();
+    } catch (const KeyboardBreak&) {
+      keyboard_break_ = true;
+      return true;
+    }
+  }
   start_input();
   return !keyboard_->empty();
 }
@@ -212,9 +224,83 @@ void Console::bell() {
 
 void Console::ring_due_bell() {
   if (!std::exchange(bell_due_, false)) return;
-  const auto now = backend_->clock->now();
-  if (rung_ && now - last_bell_ < kBellInterval) return;
-  rung_ = true;
-  last_bell_ = now;
-  backend_->display->bell();
+  if (bell_rate_.rings(backend_->clock->now())) backend_->display->bell();
+}
+
+// The life cycle: the start-up checks, the reset between passes, the three ends
+// and the common end sequence that runs once after any of them.
+
+void Console::check_startup() {
+  if (!tunes_) report_fatal_error(errors::kOutOfMemory, errors::at::kToneQueueMemory);
+}
+
+void Console::reset_program_state() {
+  tunes_->stop_tune();
+  tunes_->reset_settings();
+}
+
+void Console::input_ended() {
+  report_fatal_error(errors::kInputPastEnd, errors::at::kPromptInputEnded);
+}
+
+void Console::write_report(std::string_view text, bool line_end_first, bool line_end_after) {
+  if (!backend_->report_output) {
+    if (line_end_first) screen_.report_new_line();
+    screen_.write_report_text(text);
+    if (line_end_after) screen_.report_new_line();
+    return;
+  }
+  std::string out;
+  if (line_end_first) out += "\r\n";
+  out += cp437::to_utf8(text);
+  if (line_end_after) out += "\r\n";
+  backend_->report_output->write(out);
+}
+
+void Console::end_program() {
+  throw ProgramEnd{0};
+}
+
+void Console::report_fatal_error(int error_number, errors::Location where) {
+  end_reason_ = EndReason::kFatalError;
+  write_report(errors::report_text(error_number, where), true, true);
+  throw ProgramEnd{1};
+}
+
+void Console::break_program() {
+  discard_typed_keys();
+  write_report("*Unterbrochen*", false, false);
+  end_reason_ = EndReason::kBreak;
+  throw ProgramEnd{0};
+}
+
+void Console::closing_prompt() {
+  write_report("Beliebige Taste zum Fortsetzen drücken"_cp, true, false);
+  flush();
+  backend_->session->pause();
+  start_input();
+  discard_typed_keys();
+  keyboard_->wait_take();
+  screen_.report_new_line();
+}
+
+void Console::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (tunes_) tunes_->stop_tune();
+  if (end_reason_ != EndReason::kNormal && !redirected_ && !backend_->report_output &&
+      !no_keyboard_) {
+    try {
+      closing_prompt();
+    } catch (const std::system_error&) {
+      // No keyboard to wait for: the report stands, and the end goes on.
+    }
+  }
+  flush();
+  backend_->session->hand_back();
+  tunes_.reset();
+}
+
+bool Console::threads_left_running() const {
+  return backend_->session->threads_left_running();
 }

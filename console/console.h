@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bell_rate.h"
 #include "cp437.h"
 #include "errors.h"
 #include "prompt.h"
@@ -123,9 +124,7 @@ class Console final : public PromptPort {
 
  private:
   void closing_prompt();
-  // The bells asked for since the last frame ring once with it, and not more
-  // than a few times a second: a paste that overflows the line would ring for
-  // every batch of it.
+  // The bells asked for since the last frame ring once with it, at the bell's rate.
   void ring_due_bell();
   void start_input();
   void discard_typed_keys();
@@ -146,12 +145,11 @@ class Console final : public PromptPort {
   bool finished_ = false;
   bool input_started_ = false;
   bool no_keyboard_ = false;  // the input thread could not be started
-  static constexpr std::chrono::milliseconds kBellInterval{250};
   bool bell_due_ = false;
-  bool rung_ = false;
-  std::chrono::steady_clock::time_point last_bell_{};
+  BellRate bell_rate_;
   struct KeyboardBreak;
   class BreakableInput;
   std::unique_ptr<BreakableInput> breakable_;    // redirected input, or null
   std::unique_ptr<RedirectedInput> redirected_;  // on breakable_
+  bool keyboard_break_ = false;                  // found by key_waiting(), for the next read_key()
 };

@@ -2,36 +2,62 @@
 
 #include <utility>
 
+bool RedirectedInput::dropped(std::uint8_t byte) {
+  const Drop drop = std::exchange(drop_, Drop::kNothing);
+  if (byte == '\n') return drop != Drop::kNothing;
+  if (byte == '\r' && drop == Drop::kLineEnd) {
+    drop_ = Drop::kLf;  // and the LF of a CR LF, when it comes
+    return true;
+  }
+  return false;
+}
+
 std::optional<std::uint8_t> RedirectedInput::next_byte() {
   if (lookahead_) return std::exchange(lookahead_, std::nullopt);
-  return bytes_.read_byte();
+  for (;;) {
+    if (ended_) return std::nullopt;
+    const std::optional<std::uint8_t> byte = bytes_.read_byte();
+    if (!byte) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    if (!dropped(*byte)) return byte;
+  }
 }
 
 std::optional<std::uint8_t> RedirectedInput::menu_key() {
-  auto byte = next_byte();
+  const std::optional<std::uint8_t> byte = next_byte();
   if (!byte) return std::nullopt;
-  if (*byte != '\n') {
-    auto next = next_byte();
-    if (next && *next == '\r' && *byte != '\r') next = next_byte();
-    if (next && *next != '\n') lookahead_ = next;
-  }
+  // An empty line is the answer itself; a CR that is one leaves its LF.
+  drop_ = *byte == '\n' ? Drop::kNothing : *byte == '\r' ? Drop::kLf : Drop::kLineEnd;
   return byte;
 }
 
 std::optional<KeyCode> RedirectedInput::prompt_key() {
   for (;;) {
-    auto byte = next_byte();
+    const std::optional<std::uint8_t> byte = next_byte();
     if (!byte) return std::nullopt;
-    const bool after_cr = std::exchange(cr_seen_, *byte == '\r');
-    if (*byte == '\n') {
-      if (after_cr) continue;
-      return KeyCode{'\r', scan::kEnter};
+    if (*byte == '\r') {
+      drop_ = Drop::kLf;
+      return KeyCode{'\r', 0};
     }
+    if (*byte == '\n') return KeyCode{'\r', scan::kEnter};
     if (*byte == 0) continue;
     return KeyCode{*byte, 0};
   }
 }
 
 bool RedirectedInput::key_waiting() {
-  return lookahead_ || bytes_.ready();
+  // A line end to drop that is there already is taken now: it is no key, and
+  // a read after it may have to wait.
+  while (!lookahead_ && !ended_ && bytes_.ready()) {
+    if (drop_ == Drop::kNothing) return true;
+    const std::optional<std::uint8_t> byte = bytes_.read_byte();
+    if (!byte) {
+      ended_ = true;
+    } else if (!dropped(*byte)) {
+      lookahead_ = byte;
+    }
+  }
+  return lookahead_ || ended_;
 }

@@ -5,6 +5,9 @@
 //   - in a prompt each byte is the typed character of that code: CR and LF
 //     are Enter, the LF of CR LF is no key, and neither is a NUL byte (code 0
 //     would be Ctrl+Break).
+// A key is given as soon as its byte is there: a line end that belongs to it
+// is dropped when it comes, by the next read, and never waited for, so that a
+// pipe that stays open after an answer does not hold the answer back.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +28,16 @@ class RedirectedInput {
   bool key_waiting();
 
  private:
+  // The line end that may follow the last key and is no key itself.
+  enum class Drop : std::uint8_t { kNothing, kLineEnd, kLf };
+
+  // The next byte that is not a dropped line end.
   std::optional<std::uint8_t> next_byte();
+  // Whether `byte` is the line end to drop, and what may be dropped after it.
+  bool dropped(std::uint8_t byte);
 
   platform::ByteInput& bytes_;
-  std::optional<std::uint8_t> lookahead_;
-  bool cr_seen_ = false;  // the LF of a CR LF is no key
+  Drop drop_ = Drop::kNothing;
+  std::optional<std::uint8_t> lookahead_;  // read by key_waiting(), not dropped
+  bool ended_ = false;                     // the end, seen by key_waiting()
 };

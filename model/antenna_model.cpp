@@ -3,13 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "extended.h"
+
 namespace antenna {
 
 namespace {
 
-// The extended arithmetic: x87 long double, round to nearest.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64);
 static_assert(std::numeric_limits<float>::is_iec559);
 
 constexpr std::array<CoreType, 10> kCores{{
@@ -43,7 +42,7 @@ float radiator_length(float frequency_mhz, float half_waves) {
 }
 
 float tank_inductance(float capacitance_pf, float frequency_mhz) {
-  const Extended f = frequency_mhz;
+  const auto f = static_cast<Extended>(frequency_mhz);
   Extended x = static_cast<Extended>(capacitance_pf) * f;
   x = x * f;
   x = static_cast<Extended>(25330.0f) / x;
@@ -52,7 +51,7 @@ float tank_inductance(float capacitance_pf, float frequency_mhz) {
 
 float coil_turns(float inductance_uh, float al_value) {
   Extended x = static_cast<Extended>(inductance_uh) / static_cast<Extended>(al_value);
-  x = std::sqrt(x);
+  x = extended_sqrt(x);
   x = x * static_cast<Extended>(100.0f);
   return static_cast<float>(x);
 }
@@ -61,7 +60,7 @@ float floor_hundredths(float x) {
   // 100 x is exact in 64 bits. k / 100 is then either exact (k a multiple of
   // 25) or has a repeating binary expansion that cannot put the 64-bit value
   // on a float rounding boundary, so the two roundings give the single one.
-  const Extended k = std::floor(static_cast<Extended>(x) * static_cast<Extended>(100.0f));
+  const Extended k = extended_floor(static_cast<Extended>(x) * static_cast<Extended>(100.0f));
   return static_cast<float>(k / static_cast<Extended>(100.0f));
 }
 
@@ -87,6 +86,32 @@ bool inductance_storable(float capacitance_pf, float frequency_mhz) {
 
 bool chooses_core(std::string_view answer) {
   return find_core(answer) != nullptr;
+}
+
+Fault Calculation::take_radiator(float frequency_mhz, float half_waves) {
+  if (!within(frequency_mhz, kFrequencyLimits)) return Fault::kFrequencyOutside;
+  if (!within(half_waves, kHalfWaveLimits)) return Fault::kHalfWavesOutside;
+  in_.frequency_mhz = frequency_mhz;
+  in_.half_waves = half_waves;
+  out_.radiator_length_m = radiator_length(frequency_mhz, half_waves);
+  return Fault::kNone;
+}
+
+Fault Calculation::take_capacitance(float capacitance_pf) {
+  if (!(capacitance_pf > 0.0f)) return Fault::kCapacitanceNotPositive;
+  if (!inductance_storable(capacitance_pf, in_.frequency_mhz)) return Fault::kInductanceTooLarge;
+  in_.capacitance_pf = capacitance_pf;
+  out_.inductance_uh = tank_inductance(capacitance_pf, in_.frequency_mhz);
+  return Fault::kNone;
+}
+
+Fault Calculation::take_core(std::string_view answer) {
+  const CoreType* core = find_core(answer);
+  if (core == nullptr) return Fault::kNoCore;
+  core_ = core;
+  in_.core_answer = std::string(answer);
+  out_.turns = coil_turns(out_.inductance_uh, core->al_value);
+  return Fault::kNone;
 }
 
 }  // namespace antenna

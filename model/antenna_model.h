@@ -77,4 +77,35 @@ bool inductance_storable(float capacitance_pf, float frequency_mhz);
 // An answer that matches a row, so the AL value is above 0.
 bool chooses_core(std::string_view answer);
 
+// Why a calculation cannot go on, in the order the dialog meets the entries.
+enum class Fault {
+  kNone,
+  kFrequencyOutside,        // kFrequencyLimits
+  kHalfWavesOutside,        // kHalfWaveLimits
+  kCapacitanceNotPositive,  // 0 pF or below: no inductance at all
+  kInductanceTooLarge,      // so small a capacitance that the inductance is no float
+  kNoCore,                  // the answer chooses no row of the core table
+};
+
+// One calculation, step by step in the dialog's order: the range test and the
+// length, the capacitance and its inductance, the core and the turns. Each
+// step tests its entry and, when it takes it, works out what follows from it;
+// a refused step changes nothing, so it can be tried again with a new entry.
+class Calculation {
+ public:
+  Fault take_radiator(float frequency_mhz, float half_waves);
+  Fault take_capacitance(float capacitance_pf);
+  Fault take_core(std::string_view answer);
+
+  const AntennaInputs& inputs() const { return in_; }
+  const AntennaResult& result() const { return out_; }
+  // Only after take_core has taken an answer.
+  const CoreType& core() const { return *core_; }
+
+ private:
+  AntennaInputs in_;
+  AntennaResult out_;
+  const CoreType* core_ = nullptr;
+};
+
 }  // namespace antenna

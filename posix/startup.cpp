@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
+#include "bell_rate.h"
 #include "cp437.h"
 #include "ports.h"
 #include "signals.h"
@@ -20,14 +24,37 @@
 
 namespace {
 
-// The console's key sink, known only once input starts; the input thread is
-// started after it is set.
-class ForwardingSink final : public platform::KeySink {
+// The console's key sink, known only once input starts (the input thread is
+// started after it is set), behind the size message: while that stands
+// instead of the screen, a key would act on what nobody sees. It is refused
+// with the bell, and Ctrl+C or Ctrl+Break ends the program, with the terminal
+// handed back and exit code 0.
+class GatedSink final : public platform::KeySink {
  public:
+  GatedSink(platform::Terminal& terminal, std::function<void()> refused)
+      : terminal_(terminal), refused_(std::move(refused)) {}
   void set(platform::KeySink& target) { target_ = &target; }
-  void on_key(const platform::KeyEvent& event) override { target_->on_key(event); }
+  void on_key(const platform::KeyEvent& event) override {
+    if (!terminal_.shows_size_message()) {
+      target_->on_key(event);
+      return;
+    }
+    using Kind = platform::KeyEvent::Kind;
+    const bool break_key =
+        event.kind == Kind::kKey && (event.ch == 3 || (event.ch == 0 && event.scan == 0));
+    if (break_key) {
+      // On the input thread, as for an outside signal: the main thread may be
+      // anywhere, and it shows nothing anyway.
+      terminal_.restore();
+      std::_Exit(0);
+    }
+    // A lone Shift or Ctrl (the kitty protocol) typed nothing.
+    if (event.kind != Kind::kModifier) refused_();
+  }
 
  private:
+  platform::Terminal& terminal_;
+  std::function<void()> refused_;
   platform::KeySink* target_ = nullptr;
 };
 
@@ -46,19 +73,15 @@ class StdoutReport final : public ReportOutput {
 // here, before the first screen; the thread itself starts with the first wait.
 class TtySession final : public TerminalSession {
  public:
-  explicit TtySession(std::unique_ptr<platform::Terminal> owned) : terminal_(std::move(owned)) {
+  explicit TtySession(std::unique_ptr<platform::Terminal> owned)
+      : terminal_(std::move(owned)), sink_(*terminal_, [this] { ring(); }) {
     platform::Terminal& terminal = *terminal_;
     platform::InputCallbacks callbacks;
     callbacks.bell = [this] {
-      // A character without a glyph is still a key press: it ends a wait.
+      // A character without a glyph is still a key press: it ends a wait,
+      // except on a screen hidden by the size message (the sink refuses it).
       sink_.on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped});
-      // Characters the screen cannot show: a paste of them rings a few times a
-      // second at most, as refused keys do.
-      const auto now = std::chrono::steady_clock::now();
-      if (rung_ && now - last_bell_ < std::chrono::milliseconds(250)) return;
-      rung_ = true;
-      last_bell_ = now;
-      terminal_->display().bell();
+      ring();
     };
     callbacks.resized = [&terminal] { terminal.resized(); };
     callbacks.terminate = [&terminal](int sig) {
@@ -73,8 +96,14 @@ class TtySession final : public TerminalSession {
       return terminal.resume();
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
+    callbacks.typed_while_stopped = [&terminal] { return terminal.take_typed_while_stopped(); };
     input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, sink_, std::move(callbacks),
                                                   &terminal.charset());
+  }
+
+  // Refused keys and characters the screen cannot show. Input thread only.
+  void ring() {
+    if (bell_rate_.rings(std::chrono::steady_clock::now())) terminal_->display().bell();
   }
 
   void start_input(platform::KeySink& keys) override {
@@ -92,10 +121,9 @@ class TtySession final : public TerminalSession {
 
  private:
   std::unique_ptr<platform::Terminal> terminal_;
-  ForwardingSink sink_;
+  GatedSink sink_;
   std::unique_ptr<platform::TtyInput> input_;
-  bool rung_ = false;  // input thread only, as last_bell_
-  std::chrono::steady_clock::time_point last_bell_{};
+  BellRate bell_rate_;  // input thread only
 };
 
 }  // namespace

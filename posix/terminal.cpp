@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -100,7 +101,8 @@ void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_p
 
 // The keys typed before raw mode, as they wait in the terminal: `count` bytes
 // (what the cooked terminal counted as complete lines). It made LF of every
-// Enter there (ICRNL), and LF would be read as Ctrl+J.
+// Enter there (ICRNL), and LF would be read as Ctrl+J. At the start and again
+// after a stop, when the terminal was cooked meanwhile.
 std::string read_typed_ahead(int fd, int count, const termios& cooked) {
   std::string typed;
   char buffer[256];
@@ -135,10 +137,11 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
 class TtyTerminal final : public Terminal, private Display {
  public:
   TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
-              const TerminalTraits& traits)
+              const TerminalTraits& traits, bool konsole)
       : fd_(fd),
         saved_(saved),
         raw_(raw),
+        konsole_(konsole),
         typed_ahead_(std::move(typed_ahead)),
         renderer_(traits) {}
 
@@ -157,6 +160,7 @@ class TtyTerminal final : public Terminal, private Display {
       questions_pending_ = true;
       return;
     }
+    size_message_shown_ = true;
     // Too small: the questions go out at once, with the request to become 80x25.
     {
       std::lock_guard lock(mutex_);
@@ -174,6 +178,7 @@ class TtyTerminal final : public Terminal, private Display {
       size_before_resize_ = found;
       size_after_resize_ = size_;
     }
+    size_message_shown_ = !fits(size_);
     // Counted from now, or answers that came during the wait would be taken for keys.
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
   }
@@ -191,7 +196,12 @@ class TtyTerminal final : public Terminal, private Display {
     settle();
     return std::move(early_input_);
   }
+  std::string take_typed_while_stopped() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(typed_while_stopped_, {});
+  }
   Display& display() override { return *this; }
+  bool shows_size_message() const override { return size_message_shown_; }
 
   // Drawing needs none of the answers: the first frame goes out while they
   // are still on their way.
@@ -215,6 +225,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     size_ = query_size(fd_);
+    size_message_shown_ = !fits(size_);
     // The user's own size is not ours to take back at the end.
     if (size_after_resize_ && size_ != *size_after_resize_) size_before_resize_.reset();
     renderer_.invalidate();
@@ -228,6 +239,7 @@ class TtyTerminal final : public Terminal, private Display {
       std::lock_guard lock(mutex_);
       if (restored_) return;
       restored_ = true;
+      size_message_shown_ = false;
       if (!suspended_) {
         signals::arm_emergency_restore(false);
         hand_back_locked(true);
@@ -241,6 +253,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     suspended_ = true;
+    size_message_shown_ = false;
     signals::arm_emergency_restore(false);
     hand_back_locked(false);
   }
@@ -252,6 +265,7 @@ class TtyTerminal final : public Terminal, private Display {
     // A job in the background must leave the terminal to the shell.
     if (::tcgetpgrp(fd_) != ::getpgrp()) return false;
     size_ = query_size(fd_);
+    size_message_shown_ = !fits(size_);
     take_again_locked(std::exchange(suspended_, false));
     signals::arm_emergency_restore(true);
     return true;
@@ -275,7 +289,15 @@ class TtyTerminal final : public Terminal, private Display {
   // What takes it again after a stop: the modes, the keyboard protocol (unless
   // nobody popped it: an outside SIGSTOP), and the whole last frame.
   void take_again_locked(bool was_handed_back) {
+    // Keys typed while the terminal was handed back wait in it, in the form
+    // its modes then gave them.
+    termios meanwhile{};
+    int typed = 0;
+    if (!was_handed_back || ::tcgetattr(fd_, &meanwhile) != 0 ||
+        ::ioctl(fd_, FIONREAD, &typed) != 0)
+      typed = 0;
     ::tcsetattr(fd_, TCSANOW, &raw_);
+    if (typed > 0) typed_while_stopped_ += read_typed_ahead(fd_, typed, meanwhile);
     if (kitty_ && was_handed_back) write_all(fd_, kPushKitty);
     renderer_.invalidate();
     if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
@@ -301,6 +323,9 @@ class TtyTerminal final : public Terminal, private Display {
       read_answers(fd_, reader, answers_due_);
       signals::answers_pending(false);
       start_shape_ = reader.cursor_shape();
+      if (start_shape_ == kUnknownShape)
+        start_shape_ =
+            unreported_cursor_shape(reader.device_type(), reader.device_version(), konsole_);
       kitty_ = reader.kitty_keyboard();
       early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
@@ -324,6 +349,7 @@ class TtyTerminal final : public Terminal, private Display {
   const int fd_;
   const termios saved_;
   const termios raw_;
+  const bool konsole_;
   mutable std::string typed_ahead_;  // taken into early_input_ by settle()
   mutable std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
   mutable bool questions_pending_ = false;                       // under mutex_
@@ -345,6 +371,9 @@ class TtyTerminal final : public Terminal, private Display {
   bool have_frame_ = false;
   bool restored_ = false;
   bool suspended_ = false;  // handed back for a stop
+  std::string typed_while_stopped_;
+  // Written under mutex_ with size_, restored_ and suspended_.
+  std::atomic<bool> size_message_shown_{false};
 };
 
 }  // namespace
@@ -378,8 +407,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
     ::close(fd);
     return nullptr;
   }
-  auto terminal =
-      std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved), traits);
+  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved),
+                                                traits, profile.konsole);
   // Until the shape is known, a crash restores at least the modes.
   if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
     throw std::system_error(errno, std::generic_category(), "signal pipe");

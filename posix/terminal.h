@@ -36,9 +36,16 @@ class Terminal {
   virtual const Charset& charset() const = 0;
   // Bytes that arrived during the probes and are not answers: typed keys.
   virtual std::string take_early_input() = 0;
+  // The keys typed into the terminal while it was handed back for a stop, read
+  // by resume() when it takes the terminal again: what the cooked terminal had
+  // made of them, with its LF for Enter as Enter again.
+  virtual std::string take_typed_while_stopped() = 0;
 
   // The display on this terminal. Lives as long as the terminal.
   virtual Display& display() = 0;
+  // The size message stands instead of the screen (the terminal is too
+  // small, and ours). Lock-free, for the input thread.
+  virtual bool shows_size_message() const = 0;
   // The terminal's size changed: draw the last frame again, or the German
   // message with the size needed and the size now while it is too small.
   virtual void resized() = 0;

@@ -80,10 +80,19 @@ ProbeReader::Match ProbeReader::match(std::string_view s, std::size_t& length) {
       if (c == 'u' && !secondary) {
         kitty_ = true;
       } else if (c == 'c' && secondary) {
-        int type = 0;
-        for (std::size_t k = 3; k < i && is_digit(s[k]) && type < 100000; ++k)
-          type = type * 10 + (s[k] - '0');
-        device_type_ = type;
+        // The type, then the version.
+        int fields[2] = {0, -1};
+        for (std::size_t k = 3, f = 0; k < i && f < 2; ++k) {
+          if (s[k] == ';') {
+            if (++f < 2) fields[f] = 0;
+          } else if (is_digit(s[k]) && fields[f] < 100000) {
+            fields[f] = fields[f] * 10 + (s[k] - '0');
+          } else {
+            break;
+          }
+        }
+        device_type_ = fields[0];
+        device_version_ = fields[1];
       } else if (c == 'c') {
         done_ = true;
       } else {
@@ -131,6 +140,13 @@ void ProbeReader::feed(std::string_view bytes) {
   } else {
     pending_.erase(0, at);
   }
+}
+
+int unreported_cursor_shape(int device_type, int device_version, bool konsole) {
+  constexpr int kSteadyBlock = 2;
+  if (device_type == kUrxvtDeviceType) return kSteadyBlock;
+  if (device_type == 0 && device_version == kKonsoleDeviceVersion && !konsole) return kSteadyBlock;
+  return kUnknownShape;
 }
 
 void ProbeReader::finish() {

@@ -34,6 +34,7 @@ TerminalProfile profile_from(const Environment& env) {
   p.back_colour_erase = !screen;
   p.cursor_colour = !p.monochrome && term != "linux" && term.rfind("linux-", 0) != 0;
   p.cursor_colour_by_foreground = p.cursor_colour && set_and_not_empty(env("MLTERM"));
+  p.konsole = set_and_not_empty(env("KONSOLE_VERSION"));
   if (const char* fgbg = env("COLORFGBG"); p.cursor_colour && fgbg && term.rfind("rxvt", 0) == 0) {
     const std::string_view first =
         std::string_view(fgbg).substr(0, std::string_view(fgbg).find(';'));

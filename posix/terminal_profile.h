@@ -27,6 +27,9 @@ struct TerminalProfile {
   // urxvt neither answers the colour query nor takes OSC 112; its cursor is in
   // the foreground colour, whose palette number COLORFGBG gives ("0;default;15").
   std::string cursor_palette_index;
+  // KONSOLE_VERSION: Konsole, which answers the device attributes as
+  // qterminal does, but takes DECSCUSR 0 for its own cursor shape.
+  bool konsole = false;
 };
 
 // name -> value, or null when unset.

@@ -23,6 +23,7 @@ struct TtyInput::Impl {
   Impl(CharMapper to_cp437, KeySink& key_sink, InputCallbacks input_callbacks,
        const Charset* input_charset)
       : charset(input_charset),
+        from_set(input_charset),
         decoder(to_cp437),
         sink(key_sink),
         callbacks(std::move(input_callbacks)) {
@@ -45,14 +46,17 @@ struct TtyInput::Impl {
   void run_loop();
   void read_terminal();
   void take_signals();
+  // stop or resume said whether the terminal is ours again.
+  void taken_again(bool is_ours);
   void end_of_terminal();
   void deliver(const std::vector<Decoded>& events);  // with the mutex held
   int poll_timeout();
-  // Typed bytes of an 8-bit set become UTF-8 before the decoder sees them.
+  // Typed bytes of another set than UTF-8 become UTF-8 before the decoder sees them.
   std::vector<Decoded> feed(std::string_view bytes);
 
   int fd = -1;  // set before the thread starts
   const Charset* const charset;
+  TypedDecoder from_set;  // under mutex, as the decoder
   std::string transcoded;
   std::string early;
   // The decoder and every read of the terminal. Held while keys are delivered,
@@ -71,7 +75,7 @@ struct TtyInput::Impl {
 std::vector<Decoded> TtyInput::Impl::feed(std::string_view bytes) {
   if (!charset || charset->is_utf8()) return decoder.feed(bytes, KeyDecoder::Clock::now());
   transcoded.clear();
-  charset->decode_input(bytes, transcoded);
+  from_set.decode(bytes, transcoded);
   return decoder.feed(transcoded, KeyDecoder::Clock::now());
 }
 
@@ -137,7 +141,7 @@ void TtyInput::Impl::run_loop() {
       end_of_terminal();  // cannot wait any more: as good as a lost terminal
       return;
     }
-    if (ready == 0 && !ours && callbacks.resume) ours = callbacks.resume();
+    if (ready == 0 && !ours && callbacks.resume) taken_again(callbacks.resume());
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) take_signals();
     if (fds[2].revents != 0) read_terminal();
@@ -172,13 +176,22 @@ void TtyInput::Impl::end_of_terminal() {
   if (callbacks.terminate) callbacks.terminate(SIGHUP);
 }
 
+void TtyInput::Impl::taken_again(bool is_ours) {
+  ours = is_ours;
+  if (!ours || !callbacks.typed_while_stopped) return;
+  const std::string typed = callbacks.typed_while_stopped();
+  if (typed.empty()) return;
+  std::lock_guard lock(mutex);
+  deliver(feed(typed));
+}
+
 void TtyInput::Impl::take_signals() {
   const signals::Pending pending = signals::take_pending();
   if (pending.stop != 0 && callbacks.stop) {
-    ours = callbacks.stop(pending.stop);
+    taken_again(callbacks.stop(pending.stop));
     signals::forget_continue();  // the SIGCONT that ended this stop has been answered
   } else if (pending.continued && callbacks.resume) {
-    ours = callbacks.resume();
+    taken_again(callbacks.resume());
   }
   if (pending.resized && callbacks.resized) callbacks.resized();
   // The flag stays set once raised; the end is asked for once.
@@ -212,6 +225,7 @@ void TtyInput::discard_pending() {
     if (::read(impl_->fd, buffer, sizeof buffer) <= 0) break;
   }
   impl_->decoder.reset();
+  impl_->from_set.reset();
 }
 
 }  // namespace platform

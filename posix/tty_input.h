@@ -25,6 +25,9 @@ struct InputCallbacks {
   // now; while it is not (a job in the background), nothing is read from it.
   std::function<bool(int)> stop;
   std::function<bool()> resume;
+  // After stop or resume took the terminal again: the keys typed while it was
+  // handed back, decoded before anything read from it later.
+  std::function<std::string()> typed_while_stopped;
 };
 
 class TtyInput {

@@ -5,28 +5,6 @@
 
 #include "signals.h"
 
-namespace {
-
-// Time from tick 0 to tick n. 1193182 ticks are exactly 2048 s.
-std::chrono::nanoseconds tick_offset(std::uint64_t n) {
-  constexpr std::uint64_t kNanosPerTickHz = std::uint64_t{kTickPeriods} * 1'000'000'000u;
-  return std::chrono::nanoseconds((n / kTimerHz) * kNanosPerTickHz +
-                                  (n % kTimerHz) * kNanosPerTickHz / kTimerHz);
-}
-
-// The last tick that has begun `elapsed` after tick 0.
-std::uint64_t tick_at(std::chrono::nanoseconds elapsed) {
-  if (elapsed.count() <= 0) return 0;
-  constexpr std::uint64_t kNanosPerTickHz = std::uint64_t{kTickPeriods} * 1'000'000'000u;
-  const auto ns = static_cast<std::uint64_t>(elapsed.count());
-  std::uint64_t n =
-      (ns / kNanosPerTickHz) * kTimerHz + (ns % kNanosPerTickHz) * kTimerHz / kNanosPerTickHz;
-  while (tick_offset(n + 1).count() <= elapsed.count()) ++n;
-  return n;
-}
-
-}  // namespace
-
 TunePlayer::TunePlayer(std::unique_ptr<platform::Speaker> speaker, platform::TickClock* clock)
     : speaker_(std::move(speaker)),
       own_clock_(clock != nullptr ? nullptr : platform::make_steady_clock()),

@@ -110,10 +110,23 @@ class Cp437Text {
  public:
   constexpr Cp437Text() = default;
   // Bytes that are CP437 codes already.
-  explicit Cp437Text(std::string cp437_bytes) : owned_(std::move(cp437_bytes)) {}
-  explicit Cp437Text(std::string_view cp437_bytes) : owned_(std::string(cp437_bytes)) {}
+  explicit Cp437Text(std::string cp437_bytes) : owned_(new std::string(std::move(cp437_bytes))) {}
+  explicit Cp437Text(std::string_view cp437_bytes) : Cp437Text(std::string(cp437_bytes)) {}
+  Cp437Text(const Cp437Text& other)
+      : owned_(other.owned_ != nullptr ? new std::string(*other.owned_) : nullptr),
+        literal_(other.literal_) {}
+  constexpr Cp437Text(Cp437Text&& other) noexcept
+      : owned_(std::exchange(other.owned_, nullptr)), literal_(other.literal_) {}
+  Cp437Text& operator=(Cp437Text other) noexcept {
+    std::swap(owned_, other.owned_);
+    literal_ = other.literal_;
+    return *this;
+  }
+  constexpr ~Cp437Text() { delete owned_; }
 
-  constexpr std::string_view bytes() const { return owned_ ? std::string_view(*owned_) : literal_; }
+  constexpr std::string_view bytes() const {
+    return owned_ != nullptr ? std::string_view(*owned_) : literal_;
+  }
   // Read like a string_view (which, as for std::string, must not outlive it).
   constexpr operator std::string_view() const { return bytes(); }
   constexpr std::size_t size() const { return bytes().size(); }
@@ -134,7 +147,10 @@ class Cp437Text {
   struct Literal {};
   constexpr Cp437Text(Literal, std::string_view static_bytes) : literal_(static_bytes) {}
 
-  std::optional<std::string> owned_;
+  // Text made at run time, owned; null for a literal. A pointer rather than an
+  // optional string keeps this a literal type where std::string has no
+  // constexpr destructor (libc++ 13, the browser build).
+  std::string* owned_ = nullptr;
   std::string_view literal_;
 };
 

@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include <string>
+
 #include "cp437.h"
 
 namespace errors {
@@ -21,6 +23,29 @@ std::string_view error_message(int number) {
     default:
       return "Fehler kann nicht ausgegeben werden"_cp;
   }
+}
+
+namespace {
+
+constexpr std::string_view kModule = "RAVUDIVU";
+
+std::string hex4(std::uint16_t value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(4, '0');
+  for (int i = 3; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = kHex[value & 0xF];
+  return out;
+}
+
+}  // namespace
+
+std::string report_text(int number, Location where) {
+  std::string text(error_message(number));
+  text += " in ";
+  text += "Modul ";
+  text += kModule;
+  text += " an Adresse ";
+  text += hex4(where.segment) + ":" + hex4(where.offset);
+  return text;
 }
 
 }  // namespace errors

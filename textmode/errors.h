@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace errors {
@@ -37,6 +38,10 @@ inline constexpr Location kPromptInputEnded{0x1D07, 0x01A6};
 // The German text of an error number (CP437); "Fehler kann nicht ausgegeben
 // werden" for a number without one.
 std::string_view error_message(int number);
+
+// The report line, e.g. "Speicherkapazität reicht nicht aus in Modul RAVUDIVU an Adresse
+// 1C40:0008" (CP437).
+std::string report_text(int number, Location where);
 
 // Thrown by the place that raises; turned into the report by the life cycle.
 struct RuntimeError {

@@ -6,9 +6,7 @@
 #include <limits>
 
 #include "errors.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "numbers are read in extended precision with a 64-bit significand");
+#include "extended.h"
 
 namespace {
 
@@ -16,7 +14,7 @@ constexpr int kMaxSignificantDigits = 18;
 constexpr int kMaxExponent = 32767;
 // The smallest magnitudes that round to infinity (half an ulp above the largest
 // finite value; the tie goes up because that value's significand is odd).
-constexpr long double kBeyondDouble = 0x1.fffffffffffff8p+1023L;
+const Extended kBeyondDouble = Extended(std::uint64_t{0x3FFFFFFFFFFFFF}) * Extended(0x1p970);
 constexpr double kBeyondSingle = 0x1.ffffffp+127;
 
 bool skipped_before(unsigned char c) {
@@ -34,15 +32,15 @@ bool is_digit(unsigned char c) {
 }
 
 // 10^n, exact up to 10^27 (5^27 still fits 64 bits).
-constexpr std::array<long double, 28> kExactPowers = [] {
-  std::array<long double, 28> p{};
-  p[0] = 1.0L;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10.0L;
+constexpr std::array<Extended, 28> kExactPowers = [] {
+  std::array<Extended, 28> p{};
+  p[0] = Extended(1);
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * Extended(10);
   return p;
 }();
 
-long double power_of_ten(int n) {
-  long double p = 1.0L;
+Extended power_of_ten(int n) {
+  Extended p(1);
   for (; n >= 27; n -= 27) p *= kExactPowers[27];
   return p * kExactPowers[static_cast<std::size_t>(n)];
 }
@@ -159,7 +157,7 @@ Item scaled(const Digits& digits, long exponent, bool negative) {
   // the smallest double. Between, every power of ten is finite.
   if (power > 308) return {0.0, errors::kOverflow};
   if (power < -344) return item;
-  long double v = static_cast<long double>(digits.significand);
+  Extended v(digits.significand);
   v = power >= 0 ? v * power_of_ten(static_cast<int>(power))
                  : v / power_of_ten(static_cast<int>(-power));
   if (v >= kBeyondDouble) return {0.0, errors::kOverflow};

@@ -107,7 +107,7 @@ std::uint64_t KeyboardQueue::presses() const {
 void KeyboardQueue::wait_press_after(std::uint64_t mark) {
   std::unique_lock lock(mutex_);
   wait_until(
-      lock, [&] { return presses_ != mark; }, true);
+      lock, [&] { return presses_ != mark; }, false);
 }
 
 void KeyboardQueue::clear() {

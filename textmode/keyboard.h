@@ -4,9 +4,10 @@
 // find nothing block in wait_not_empty(), so no CPU is used while the program waits.
 //
 // The Pause key queues nothing: the pause it asks for begins at the next pause
-// point (a blocking take, a wait for a press, pause_point()) and lasts until
-// the next key, which is consumed. Polling is no pause point, so a request made
-// at the menu waits for the next prompt, tune or wait.
+// point (a blocking take, pause_point()) and lasts until the next key, which is
+// consumed. Polling and a wait for a press are no pause points, so a request
+// made at the menu or on the info page waits for the next prompt or tune, and
+// the key after it ends that wait as any key does.
 #pragma once
 
 #include <condition_variable>
@@ -45,7 +46,7 @@ class KeyboardQueue {
   KeyCode wait_take();
 
   // Presses so far. wait_press_after(mark) returns at the first press counted
-  // after mark, whatever is queued.
+  // after mark, whatever is queued; a Pause key does not hold it.
   std::uint64_t presses() const;
   void wait_press_after(std::uint64_t mark);
 

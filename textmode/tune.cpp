@@ -156,3 +156,21 @@ void ToneQueue::stop() {
   remaining_ = 0;
   running_ = false;
 }
+
+namespace {
+constexpr std::uint64_t kNanosPerTickHz = std::uint64_t{kTickPeriods} * 1'000'000'000u;
+}  // namespace
+
+std::chrono::nanoseconds tick_offset(std::uint64_t n) {
+  return std::chrono::nanoseconds((n / kTimerHz) * kNanosPerTickHz +
+                                  (n % kTimerHz) * kNanosPerTickHz / kTimerHz);
+}
+
+std::uint64_t tick_at(std::chrono::nanoseconds elapsed) {
+  if (elapsed.count() <= 0) return 0;
+  const auto ns = static_cast<std::uint64_t>(elapsed.count());
+  std::uint64_t n =
+      (ns / kNanosPerTickHz) * kTimerHz + (ns % kNanosPerTickHz) * kTimerHz / kNanosPerTickHz;
+  while (tick_offset(n + 1).count() <= elapsed.count()) ++n;
+  return n;
+}

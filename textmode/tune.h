@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,6 +42,11 @@ int note_units(int tempo, int length, int dots);
 inline constexpr int units_to_ticks(int units) {
   return units + units / 2;
 }
+
+// Time from tick 0 to tick n. 1193182 ticks are exactly 2048 s.
+std::chrono::nanoseconds tick_offset(std::uint64_t n);
+// The last tick that has begun `elapsed` after tick 0.
+std::uint64_t tick_at(std::chrono::nanoseconds elapsed);
 
 // Reads a whole tune text into its entries, in playing order. Blanks are
 // skipped, lower case counts as upper case. Commands: L n (1-64), O n (0-6),

@@ -68,6 +68,19 @@ class Converter {
   // iconv_open fails with (iconv_t)-1.
   bool ok() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
 
+  // Whether `in` is only the beginning of a character of the source set.
+  bool incomplete(std::string_view in) {
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string src(in);
+    char* src_ptr = src.data();
+    std::size_t src_left = src.size();
+    char buffer[16];
+    char* dst_ptr = buffer;
+    std::size_t dst_left = sizeof buffer;
+    return ::iconv(cd_, &src_ptr, &src_left, &dst_ptr, &dst_left) == static_cast<std::size_t>(-1) &&
+           errno == EINVAL;
+  }
+
   // The whole of `in` converted, or nothing when any of it cannot be.
   std::optional<std::string> convert(std::string_view in) {
     ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -98,9 +111,12 @@ Charset::Charset() {
 Charset::Charset(std::string_view codeset) : Charset() {
   if (same_name(codeset, "UTF-8") || same_name(codeset, "ANSI_X3.4-1968")) return;
   utf8_ = false;
-  const std::string name(codeset);
+  name_ = std::string(codeset);
+  const std::string& name = name_;
   Converter to_set(name.c_str(), "UTF-8");
   Converter from_set("UTF-8", name.c_str());
+  for (int b = 0x80; b < 256 && from_set.ok() && !multibyte_; ++b)
+    multibyte_ = from_set.incomplete(std::string(1, static_cast<char>(b)));
   for (int code = 0; code < 256; ++code) {
     char byte = cp437::kAsciiStandIn[code];
     if (to_set.ok() && code != 0) {
@@ -170,6 +186,74 @@ void Charset::decode_input(std::string_view bytes, std::string& utf8_out) const 
     const char32_t c = in_[static_cast<unsigned char>(b)];
     if (c != 0 || b == 0) utf8::append(utf8_out, c);
   }
+}
+
+namespace {
+constexpr std::size_t kLongestCharacter = 8;  // more than any set's (GB18030: 4)
+}  // namespace
+
+TypedDecoder::TypedDecoder(const Charset* set) : set_(set) {
+  if (!set_ || !set_->is_multibyte()) return;
+  iconv_t cd = ::iconv_open("UTF-32LE", set_->name().c_str());
+  // iconv_open fails with (iconv_t)-1; the 8-bit table stands in then.
+  if (reinterpret_cast<std::intptr_t>(cd) != -1) cd_ = cd;
+}
+
+TypedDecoder::~TypedDecoder() {
+  if (cd_ != nullptr) ::iconv_close(cd_);
+}
+
+void TypedDecoder::reset() {
+  pending_.clear();
+  if (cd_ != nullptr) ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+}
+
+void TypedDecoder::decode(std::string_view bytes, std::string& utf8_out) {
+  if (!set_ || set_->is_utf8()) {
+    utf8_out += bytes;
+    return;
+  }
+  if (cd_ == nullptr) {
+    set_->decode_input(bytes, utf8_out);
+    return;
+  }
+  pending_ += bytes;
+  char* in = pending_.data();
+  std::size_t in_left = pending_.size();
+  const auto take = [&utf8_out](const char* from, const char* to) {
+    for (; from + 4 <= to; from += 4) {
+      const auto* p = reinterpret_cast<const unsigned char*>(from);
+      const char32_t c = static_cast<char32_t>(p[0]) | static_cast<char32_t>(p[1]) << 8 |
+                         static_cast<char32_t>(p[2]) << 16 | static_cast<char32_t>(p[3]) << 24;
+      if (c < 0x80 || c >= 0xA0) utf8::append(utf8_out, c);
+    }
+  };
+  for (;;) {
+    char buffer[256];
+    char* out = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t r = ::iconv(cd_, &in, &in_left, &out, &out_left);
+    const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
+    take(buffer, out);
+    if (error == E2BIG) continue;
+    if (error == EINVAL && in_left < kLongestCharacter) break;  // the rest comes with the next read
+    if (error == 0) {
+      // A character the set holds back to see what follows (Big5-HKSCS) is
+      // complete once the keys typed together have all come.
+      out = buffer;
+      out_left = sizeof buffer;
+      ::iconv(cd_, nullptr, nullptr, &out, &out_left);
+      take(buffer, out);
+      break;
+    }
+    if (in_left == 0) break;
+    // A byte that begins no character: refused, and decoding goes on after it.
+    utf8::append(utf8_out, U'\uFFFD');
+    ++in;
+    --in_left;
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  }
+  pending_.erase(0, pending_.size() - in_left);
 }
 
 }  // namespace platform

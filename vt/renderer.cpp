@@ -50,11 +50,12 @@ bool is_blank(std::uint8_t ch) {
 
 // Whether the terminal shows the two cells the same way.
 bool looks_same(const Cell& a, const Cell& b) {
-  if (a.bg != b.bg) return false;
+  // A blank's blink shows where a terminal draws blink as a brighter background.
+  if (a.bg != b.bg || a.blink != b.blink) return false;
   const bool blank_a = is_blank(a.ch);
   const bool blank_b = is_blank(b.ch);
   if (blank_a || blank_b) return blank_a && blank_b;
-  return a.ch == b.ch && a.fg == b.fg && a.blink == b.blink;
+  return a.ch == b.ch && a.fg == b.fg;
 }
 
 void append_int(std::string& out, int value) {
@@ -156,6 +157,8 @@ std::vector<std::string> size_message(TerminalSize now, bool tmux) {
   };
   if (tmux && now.rows == Frame::kRows - 1)
     lines.emplace_back("In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
+  // Keys do not reach the hidden screen meanwhile; this one is the way out.
+  lines.emplace_back("Strg+C beendet das Programm.");
   return lines;
 }
 
@@ -194,10 +197,12 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell, bool with_fg)
     }
     pen = Pen{cell.fg, cell.bg, cell.blink, true};
   } else {
-    if (!is_blank(cell.ch) || with_fg) {
-      if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
-      if (cell.fg != pen.fg && colour) append_param(params, fg_code(cell.fg));
-      pen.blink = cell.blink;
+    // Blanks too: urxvt shows blink as a brighter background, so a blank
+    // that kept the blink of the text before it would show as a grey bar.
+    if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
+    pen.blink = cell.blink;
+    if ((!is_blank(cell.ch) || with_fg) && cell.fg != pen.fg) {
+      if (colour) append_param(params, fg_code(cell.fg));
       pen.fg = cell.fg;
     }
     if (cell.bg != pen.bg) append_param(params, colour ? bg_code(cell.bg) : cell.bg ? 7 : 27);
@@ -432,9 +437,13 @@ std::string Renderer::colour_restore() const {
     if (foreground_found_.empty()) return {};
     return "\x1b]10;" + foreground_found_ + "\x1b\\";
   }
-  // The colour as answered is exact; OSC 112 where there was no answer.
-  if (!cursor_found_.empty()) return "\x1b]12;" + cursor_found_ + "\x1b\\";
-  std::string out = kDefaultCursorColour;
+  // The reset gives the terminal's own cursor colour, whatever that is:
+  // alacritty answers black for its inverted cursor, which set back as a
+  // colour would stay black. The colour answered goes first, for a terminal
+  // that ignores the reset.
+  std::string out;
+  if (!cursor_found_.empty()) out += "\x1b]12;" + cursor_found_ + "\x1b\\";
+  out += kDefaultCursorColour;
   if (!traits_.cursor_palette_index.empty())
     out += "\x1b]12;" + traits_.cursor_palette_index + "\a";
   return out;

@@ -3,7 +3,7 @@
 //
 // Colours are the palette numbers of the text screen, whose order is not ANSI's.
 // Every cell gets an explicit background, so black is black on a light terminal
-// too. A blank shows only its background: its foreground and blink are not sent.
+// too. A blank shows only its background and blink: its foreground is not sent.
 // Where erasing does not fill with the current background (GNU screen), black
 // areas are written as blanks. A monochrome terminal gets no colour at all:
 // cells on a light background are shown in reverse video.
@@ -30,7 +30,8 @@ struct TerminalSize {
 bool fits(TerminalSize size);
 
 // The German lines shown instead of the screen while the terminal is too small.
-// In tmux, one row short: how to get it from the status line.
+// In tmux, one row short: how to get it from the status line. The last line
+// names the way out (Ctrl+C).
 std::vector<std::string> size_message(TerminalSize now, bool tmux = false);
 
 // Asks the terminal to make its window this size (xterm's window operation 8).

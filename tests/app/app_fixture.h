@@ -35,6 +35,9 @@ inline std::vector<KeyCode> typed(std::string_view text) {
   return keys;
 }
 
+// The Pause key in a burst: it queues nothing and asks for a pause.
+inline constexpr KeyCode kPauseKey{0, 0xFF};
+
 class AppRun {
  public:
   explicit AppRun(std::vector<std::vector<KeyCode>> bursts)
@@ -87,7 +90,12 @@ class AppRun {
  private:
   void next_burst() {
     if (script_.empty()) throw ScriptEnded{};
-    for (KeyCode key : script_.front()) console_->keyboard().push(key);
+    for (KeyCode key : script_.front()) {
+      if (key == kPauseKey)
+        console_->keyboard().request_pause();
+      else
+        console_->keyboard().push(key);
+    }
     script_.pop_front();
     ++typed_;
   }

@@ -1,3 +1,4 @@
+#include "antenna_model.h"
 #include "app_fixture.h"
 #include "goldens.h"
 
@@ -188,17 +189,68 @@ TEST(Calculation, HalfWavesOneAndAHalfGiveTheirLength) {
   EXPECT_EQ(row9, "Strahlerl\x84nge = 15.31 m ");
 }
 
-TEST(Calculation, CapacitanceWithoutInductanceIsAskedAgain) {
-  AppRun app({typed("1"), typed("14.2\r"), typed("1\r"), typed("0\r")});
+// A capacitance without an inductance is asked again in place: the prompt
+// comes back empty on row 20 with the reason on row 21, and every row holds
+// whole texts, also once the legend and the core prompt are written.
+TEST(Calculation, CapacitanceWithoutInductanceIsAskedAgainInPlace) {
+  constexpr std::string_view kNotPositive =
+      "Korrigieren Sie die Eingabe: die Kapazität muss größer als 0 pF sein"_cp;
+  constexpr std::string_view kTooSmall =
+      "Korrigieren Sie die Eingabe: zu kleine Kapazität, die Induktivität wäre zu groß"_cp;
+  struct Case {
+    std::vector<std::string> entries;  // typed at the capacitance prompt
+    std::string_view row20_entry;      // what row 20 shows after the prompt
+    std::string_view row21;            // the reason, from column 1
+    bool at_core_prompt;               // the last entry was taken
+  };
+  const Case cases[] = {
+      {{"0"}, "", kNotPositive, false},
+      {{"-5"}, "", kNotPositive, false},
+      {{"1E-40"}, "", kTooSmall, false},
+      {{"0", "1E-40"}, "", kTooSmall, false},
+      {{"1E-40", "0"}, "", kNotPositive, false},
+      {{"0", "100"}, "100", kNotPositive, true},
+      {{"0", "0", "0", "47"}, "47", kNotPositive, true},
+      // An entry prompted input refuses writes below (rows 22 and 23); the
+      // refusal in place that follows clears those rows again.
+      {{"abc", "0"}, "", kNotPositive, false},
+      {{"abc", "0", "100"}, "100", kNotPositive, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries.back() + " after " + std::to_string(c.entries.size() - 1));
+    std::vector<std::vector<KeyCode>> keys = {typed("1"), typed("14.2\r"), typed("1\r")};
+    for (const std::string& entry : c.entries) keys.push_back(typed(entry + "\r"));
+    AppRun app(keys);
+    EXPECT_EQ(app.run(), -1);
+    ScreenGolden g = title_golden();
+    g.put(9, 21, 12, "Strahlerlänge ="_cp).put(9, 36, 15, " 10.03 m");
+    g.put(18, 21, 10, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2");
+    g.put(19, 21, 10, "Antennenlänge in Halbwellen  (z.B. 1)  1"_cp);
+    g.put(20, 21, 10, "Schwingkreiskondensator (25 - 200 pF)  ").put(20, 60, 10, c.row20_entry);
+    g.put(21, 1, 10, c.row21);
+    if (c.at_core_prompt) {
+      g.put(22, 21, 12, "Wählen sie einen Ringkerntyp (1 - 10)  "_cp);
+      g.put(23, 8, 15, antenna::kLegendLine1).put(24, 8, 15, antenna::kLegendLine2);
+    }
+    EXPECT_TRUE(g.matches(app.screen()));
+    // The prompt waits on its own row: the capacitance prompt again, or the core prompt.
+    EXPECT_EQ(app.screen().row(), c.at_core_prompt ? 22 : 20);
+    EXPECT_EQ(app.screen().column(), 60);
+  }
+}
+
+TEST(Calculation, TakenCapacitanceAfterARefusalGivesItsResult) {
+  AppRun app(
+      {typed("1"), typed("14.2\r"), typed("1\r"), typed("0\r"), typed("200\r"), typed("5\r")});
   EXPECT_EQ(app.run(), -1);
-  ScreenGolden g = title_golden();
-  g.put(9, 21, 12, "Strahlerlänge ="_cp).put(9, 36, 15, " 10.03 m");
-  g.put(18, 21, 10, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2");
-  g.put(19, 21, 10, "Antennenlänge in Halbwellen  (z.B. 1)  1"_cp);
-  g.put(20, 21, 10, "Schwingkreiskondensator (25 - 200 pF)  0");
-  g.put(22, 1, 10, "Korrigieren Sie die Eingabe");
-  g.put(23, 1, 10, "Schwingkreiskondensator (25 - 200 pF)  ");
-  EXPECT_TRUE(g.matches(app.screen()));
+  std::string row22;
+  for (int c = 1; c <= 80; ++c) row22 += static_cast<char>(app.screen().cell(22, c).ch);
+  EXPECT_EQ(row22.substr(0, 67),
+            "  - Der Schwingkreiskondensators 'C' hat eine Kapazit\x84t von 200 pF.");
+  // The reason on row 21 went with the blanking of rows 18 to 23.
+  std::string row21;
+  for (int c = 1; c <= 80; ++c) row21 += static_cast<char>(app.screen().cell(21, c).ch);
+  EXPECT_EQ(row21.substr(0, 54), "  - Ein T 200-2a HF-Ringkern hat einen AL-Wert von 218");
 }
 
 TEST(Calculation, CoreAnswerChoosingNoCoreScrollsAndAsksAgain) {

@@ -31,6 +31,23 @@ TEST(InfoScreen, TwoEndingTheWaitOpensThePageAgain) {
   EXPECT_EQ(app.tunes_played(), 2);
 }
 
+TEST(InfoScreen, PauseThenThreeEndsTheWaitAndOpensTheFarewell) {
+  // The wait is no pause point: the 3 ends it as any key does and the menu
+  // reads it. The pause takes hold at the farewell tune, on the cleared screen.
+  AppRun held({typed("2"), {kPauseKey, KeyCode{'3', 4}}});
+  EXPECT_EQ(held.run(), -1);
+  EXPECT_EQ(held.bursts_typed(), 2);
+  EXPECT_TRUE(ScreenGolden().matches(held.screen()));
+  EXPECT_EQ(held.screen().foreground(), 12);
+  EXPECT_EQ(held.tunes_played(), 1);
+
+  AppRun shown({typed("2"), {kPauseKey, KeyCode{'3', 4}}, typed("x")});
+  EXPECT_EQ(shown.run(), -1);
+  EXPECT_EQ(shown.bursts_typed(), 3);
+  EXPECT_TRUE(farewell_golden().matches(shown.screen()));
+  EXPECT_EQ(shown.tunes_played(), 2);
+}
+
 TEST(FarewellScreen, FromTheMenuDrawsTheFigureThenEndsBlank) {
   AppRun shown({typed("3")});
   EXPECT_EQ(shown.run(), -1);

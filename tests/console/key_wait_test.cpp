@@ -97,13 +97,17 @@ TEST_F(KeyWaitTest, AKeyWithoutACodeEndsTheWaitAndThePollFindsNothing) {
   EXPECT_EQ(console_->poll_key(), "");
 }
 
-TEST_F(KeyWaitTest, PauseDuringAWaitHoldsItUntilAKeyThatIsConsumed) {
+TEST_F(KeyWaitTest, PauseDuringAWaitLeavesItToTheNextKeyAndHoldsTheNextTune) {
   type_pause();
-  type({'a', 30});  // ends the pause and is gone
-  type({'b', 48});  // ends the wait
+  type({'a', 30});  // ends the wait, and stays queued
   console_->wait_key();
   EXPECT_TRUE(events_.empty());
-  EXPECT_EQ(console_->poll_key(), "b");
+  EXPECT_EQ(console_->poll_key(), "a");
+  bool sounding_during_pause = true;
+  type_noting_sound({'x', 45}, sounding_during_pause);  // ends the pause, consumed
+  console_->play_tune("L8O5C");
+  EXPECT_TRUE(events_.empty());
+  EXPECT_FALSE(sounding_during_pause);
   EXPECT_EQ(console_->poll_key(), "");
 }
 

@@ -61,11 +61,11 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST(FatalReport, TextOfTheLine) {
-  EXPECT_EQ(cp437::to_utf8(fatal_report_text(11, {0x2E10, 0x0042})),
+  EXPECT_EQ(cp437::to_utf8(errors::report_text(11, {0x2E10, 0x0042})),
             "Division durch Null in Modul RAVUDIVU an Adresse 2E10:0042");
-  EXPECT_EQ(cp437::to_utf8(fatal_report_text(99, {0xABCD, 0x00F0})),
+  EXPECT_EQ(cp437::to_utf8(errors::report_text(99, {0xABCD, 0x00F0})),
             "Fehler kann nicht ausgegeben werden in Modul RAVUDIVU an Adresse ABCD:00F0");
-  EXPECT_EQ(cp437::to_utf8(fatal_report_text(62, {0x0001, 0x0A00})),
+  EXPECT_EQ(cp437::to_utf8(errors::report_text(62, {0x0001, 0x0A00})),
             "Eingabe nach Dateiende in Modul RAVUDIVU an Adresse 0001:0A00");
 }
 
@@ -184,6 +184,19 @@ TEST_F(LifecycleTest, RedirectedInputAsTypedKeys) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(cp437::to_utf8(row(2)).find("Eingabe nach Dateiende"), std::string::npos);
   EXPECT_EQ(pauses, 0);  // no closing prompt when standard input is not the terminal
+}
+
+TEST_F(LifecycleTest, ABreakKeyFoundWhileLookingPastALineEndBreaksOffThePrompt) {
+  make(std::make_unique<StringInput>("1\n14.2\n"));
+  EXPECT_EQ(console->poll_key(), "1");
+  // Typed at the keyboard while the menu answer's LF still waits in the pipe.
+  console->keyboard().push(KeyCode{3, 46});
+  const int code = run([](Console& c) {
+    c.move_cursor(18, 21);
+    c.prompt_number("Frequenz  "_cp);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(row(18), std::string(20, ' ') + "Frequenz  *Unterbrochen*");
 }
 
 TEST_F(LifecycleTest, BreakWritesUnterbrochenAtTheCursorThenThePrompt) {

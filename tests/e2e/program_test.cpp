@@ -80,8 +80,13 @@ TEST_F(ProgramTest, CapacitanceZeroAndCoreElevenAreAskedAgain) {
   t.type("1");
   ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
   t.type("14.2\r1\r0\r");
-  ASSERT_TRUE(t.wait_for_text(22, 1, "Korrigieren Sie die Eingabe")) << t.dump();
-  ASSERT_TRUE(t.wait_for_text(23, 1, "Schwingkreiskondensator (25 - 200 pF)  ")) << t.dump();
+  // Asked again in place: the reason below, the prompt empty on its own row.
+  ASSERT_TRUE(t.wait_for_text(21, 1, "Korrigieren Sie die Eingabe: die Kapazität muss"))
+      << t.dump();
+  const std::string row20 = t.row_text(20);
+  EXPECT_EQ(row20.substr(20, row20.find_last_not_of(' ') - 19),
+            "Schwingkreiskondensator (25 - 200 pF)");
+  EXPECT_EQ(t.row_text(22).find_first_not_of(' '), std::string::npos) << t.dump();
   t.type("100\r11\r");
   ASSERT_TRUE(t.wait_for_text(24, 1, "Wählen sie einen Ringkerntyp (1 - 10)  ")) << t.dump();
   t.type("10\r");

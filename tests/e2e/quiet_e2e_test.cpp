@@ -18,8 +18,10 @@ using std::chrono::milliseconds;
 class QuietOption : public ProgramFixture {
  protected:
   void SetUp() override {
+    ProgramFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string why = server_.start();
-    ASSERT_TRUE(why.empty()) << "This test needs a private sound server: " << why;
+    REQUIRE_ON_HOST(why.empty() ? why : "This test needs a private sound server: " + why);
     ASSERT_TRUE(server_.keep_sink_busy());
     ASSERT_TRUE(recorder_.start(server_)) << "nothing recorded from the sound server";
   }

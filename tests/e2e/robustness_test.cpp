@@ -88,12 +88,13 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
   EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
   EXPECT_EQ(t.text(2, 1, 36), "Nötig sind 80 Spalten und 25 Zeilen,");
   EXPECT_EQ(t.text(4, 1, 33), "Bitte vergrößern Sie das Fenster.");
+  EXPECT_EQ(t.text(5, 1, 28), "Strg+C beendet das Programm.");
   EXPECT_FALSE(t.cursor().visible);
   t.resize(25, 79);
   ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 79 Spalten und 25 Zeilen.")) << t.dump();
-  // Typed while too small: taken, and shown once it fits.
-  t.type(".2");
   t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14")) << t.dump();
+  t.type(".2");
   ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2")) << t.dump();
   const std::vector<std::string> now = rows_of(t);
   EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 16), title_rows) << t.dump();
@@ -156,10 +157,84 @@ TEST_F(Robustness, ANarrowTerminalShowsTheWholeSizeMessage) {
   };
   const std::string message =
       "Das Terminalfenster ist zu klein. Nötig sind 80 Spalten und 25 Zeilen, jetzt sind es 30 "
-      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster.";
+      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster. Strg+C beendet das Programm.";
   EXPECT_TRUE(t.wait_for([&] { return shown() == message; })) << t.dump();
   t.resize(25, 80);
   EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+}
+
+// While the size message stands, a key typed blind would act on the hidden
+// screen: it is refused with the bell, and the program is where it was.
+TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
+  struct Case {
+    const char* where;
+    bool start_small;  // 80x24 from the start, no grow
+    std::vector<Step> road;
+    std::string blind;  // typed while the message shows
+    Step after;         // what shows once it fits again
+  } cases[] = {
+      {"menu, started too small", true, {}, "3x", kMenu},
+      {"menu", false, {}, "3x", kMenu},
+      {"prompt",
+       false,
+       {kFrequency},
+       "7\r",
+       {"", 18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)   "}},
+      {"closing question",
+       false,
+       {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion},
+       "n",
+       kClosingQuestion},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    term_.reset();
+    VtermPty& t = c.start_small ? start(kBinary, 24, 80) : start_program();
+    if (!c.start_small) {
+      ASSERT_TRUE(walk(t, c.road));
+      t.resize(24, 80);
+    }
+    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    const std::size_t before = t.output_bytes();
+    t.type(c.blind);
+    EXPECT_TRUE(t.wait_for([&] { return t.output().find('\a', before) != std::string::npos; }))
+        << "no bell";
+    t.resize(25, 80);
+    ASSERT_TRUE(t.wait_for_text(c.after.row, c.after.column, c.after.text)) << t.dump();
+    EXPECT_TRUE(t.running());
+    EXPECT_FALSE(shows_anywhere(t, "Viel Spaß")) << t.dump();
+  }
+  // The closing question still waits for its answer.
+  VtermPty& t = *term_;
+  t.type("n");
+  EXPECT_TRUE(t.wait_for_text(kFarewell.row, kFarewell.column, kFarewell.text)) << t.dump();
+}
+
+// Ctrl+C or Ctrl+Break is the way out of the size message: the terminal is
+// handed back and the program ends with code 0.
+TEST_F(Robustness, CtrlCOrCtrlBreakEndsTheSizeMessage) {
+  struct Case {
+    const char* key;
+    bool kitty;
+    std::string bytes;
+  } cases[] = {
+      {"Ctrl+C", false, "\x03"},
+      {"Ctrl+C, kitty protocol", true, "\x1b[99;5u"},
+      {"Ctrl+Break, kitty protocol", true, "\x1b[57362;5u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    term_.reset();
+    VtermPty& t = terminal(24, 80);
+    if (c.kitty) t.emulate_kitty_keyboard();
+    t.spawn(kBinary);
+    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    t.type(c.bytes);
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(t.row_text(r), blanks(80)) << r;
+  }
 }
 
 // --- A terminal larger than the screen ------------------------------------------
@@ -278,6 +353,32 @@ TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
   }
 }
 
+// An answer acts as soon as its byte is in the pipe, whatever the pipe sends
+// after it; the writer here keeps it open far longer than any wait below.
+TEST_F(Robustness, APipedAnswerActsBeforeThePipeSendsMore) {
+  const struct {
+    const char* name;
+    std::string feed;
+    Step shown;
+    std::string end_key;  // typed at the keyboard until the program has ended
+  } cases[] = {
+      {"2 at the menu", "printf 2", kInfoPage, "\x03"},
+      {"2 and CR at the menu", "printf '2\\r'", kInfoPage, "\x03"},
+      {"n at the closing question", "printf '1\\n14.2\\n1\\n100\\n1\\nn'", kFarewell, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c",
+                          "exec " + shell_quote(kBinary) + " -q < <(" + c.feed + "; sleep 60)"});
+    ASSERT_TRUE(t.wait_for_text(c.shown.row, c.shown.column, c.shown.text)) << t.dump();
+    EXPECT_TRUE(press_until(t, c.end_key, [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+  }
+}
+
 // --- SIGTERM on every screen ----------------------------------------------------
 
 TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
@@ -322,8 +423,10 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
 class SoundServerKilled : public Robustness {
  protected:
   void SetUp() override {
+    Robustness::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string why = server_.start();
-    ASSERT_TRUE(why.empty()) << "This test needs a private sound server: " << why;
+    REQUIRE_ON_HOST(why.empty() ? why : "This test needs a private sound server: " + why);
     ASSERT_TRUE(server_.keep_sink_busy());
   }
   void TearDown() override {
@@ -506,12 +609,50 @@ TEST_F(Robustness, StoppedAndResumedInAPromptTheEntryGoesOnWhereItWas) {
   }
 }
 
+// The state letter of a process in /proc (R, S, T, ...), or 0 when it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? 0 : line[name_end + 2];
+}
+
+TEST_F(Robustness, KeysTypedWhileStoppedFromOutsideKeepTheirEnters) {
+  VtermPty& t = terminal();
+  // A wrapper script in a job of its own: a stop of the program alone goes
+  // unnoticed by the shell, which leaves the cooked terminal to whoever types.
+  const std::string script =
+      "set -m; sh -c " + shell_quote(shell_quote(kBinary) + "; echo wrapper done") + "; exit $?";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+  const pid_t program = child_of(child_of(t.pid()));
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(t.wait_for([&] { return process_state(program) == 'T'; }, 5s));
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+  // Typed into the cooked terminal, which echoes each Enter as a line end.
+  const std::size_t mark = t.output_bytes();
+  t.type("14.2\r1\r");
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find("1\r\n", mark) != std::string::npos; }))
+      << t.dump();
+  ::kill(program, SIGCONT);
+  EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
+  ASSERT_TRUE(walk(t, {{"", kCapacitance.row, kCapacitance.column, kCapacitance.text}}));
+  t.type("\x03");
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "Beliebige Taste"); })) << t.dump();
+  EXPECT_TRUE(press_until(t, "q", [&] { return shows_anywhere(t, "wrapper done"); })) << t.dump();
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+}
+
 TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   VtermPty& t = terminal();
   t.emulate_kitty_keyboard();
   // Stopped, sent on in the background, brought back with fg (no SIGCONT then).
   const std::string script = "set -m; " + shell_quote(kBinary) +
-                             "; echo \"stopped $?\"; read line; bg; read line; echo back; fg";
+                             "; echo \"stopped $?\"; read line; bg; echo \"sent on\"; read line; "
+                             "echo back; fg";
   t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
   ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
   const std::vector<std::string> before = rows_of(t);
@@ -519,8 +660,8 @@ TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   ASSERT_GT(program, 0);
   ::kill(program, SIGTSTP);
   ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
-  t.type("\n");  // bg
-  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+  t.type("\n");  // bg; what bg says wraps where the program's path is long
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "sent on"); })) << t.dump();
   const std::size_t written = t.output_bytes();
   t.type("x\n");  // for the shell, not for the program in the background
   ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "back"); })) << t.dump();

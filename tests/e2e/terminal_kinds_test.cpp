@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "host_needs.h"
 #include "program_fixture.h"
 
 namespace e2e {
@@ -48,8 +49,7 @@ std::string make_screen_dir() {
 }
 
 TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
-  ASSERT_EQ(::access("/usr/bin/screen", X_OK), 0)
-      << "GNU screen is missing: scripts/deps.sh installs it (package screen)";
+  REQUIRE_ON_HOST(host_needs::gnu_screen());
   struct Case {
     const char* name;
     std::string inside;  // what screen runs
@@ -83,22 +83,15 @@ TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
     EXPECT_TRUE(t.wait_for([&] { return not_black(t) == 0; })) << not_black(t) << t.dump();
     EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
     EXPECT_FALSE(t.wait_exit().timed_out);
-    std::system(("rm -rf " + dir).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 }
 
 // --- Latin-1 ----------------------------------------------------------------
 
 TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
-  std::FILE* locales = ::popen("locale -a", "r");
-  ASSERT_NE(locales, nullptr);
-  std::string names;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, locales)) names += buffer;
-  ::pclose(locales);
-  ASSERT_NE(names.find("de_DE.iso88591"), std::string::npos)
-      << "the locale de_DE.ISO-8859-1 is missing: scripts/deps.sh generates it "
-         "(localedef -i de_DE -f ISO-8859-1 de_DE.ISO-8859-1)";
+  REQUIRE_ON_HOST(host_needs::latin1_locale());
 
   VtermPty& t = terminal();
   t.speak_latin1();
@@ -124,6 +117,44 @@ TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
     const auto b = static_cast<unsigned char>(out[i]);
     ASSERT_FALSE(b >= 0x80 && b < 0xA0) << "a C1 byte " << int(b) << " at " << i;
   }
+}
+
+// --- A multibyte locale -------------------------------------------------------
+
+TEST_F(TerminalKinds, AGb18030LocaleTakesEachTypedCharacterAsOneKey) {
+  std::FILE* locales = ::popen("locale -a", "r");
+  ASSERT_NE(locales, nullptr);
+  std::string names;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, locales)) names += buffer;
+  ::pclose(locales);
+  ASSERT_NE(names.find("zh_CN.gb18030"), std::string::npos)
+      << "the locale zh_CN.GB18030 is missing: scripts/deps.sh generates it "
+         "(localedef -i zh_CN -f GB18030 zh_CN.GB18030)";
+
+  VtermPty& t = terminal();
+  t.spawn(kBinary, {}, {"LANG=zh_CN.GB18030", "LC_ALL", "LC_CTYPE"});
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  t.type("1");
+  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  // µ is 81 30 85 38 there: one key, shown by its stand-in, and no digit of the number.
+  t.type("14.2\x81\x30\x85\x38");
+  EXPECT_TRUE(t.wait_for_text(18, 60, "14.2u ")) << t.dump();
+  t.type("\r");
+  ASSERT_TRUE(t.wait_for_text(20, 1, "Korrigieren Sie die Eingabe")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(21, 1, "Resonanzfrequenz in MHz")) << t.dump();
+  // A character that code page 437 lacks rings the bell, and typing goes on.
+  const std::size_t mark = t.output_bytes();
+  t.type("\xD6\xD0");
+  EXPECT_TRUE(t.wait_for([&] { return t.output().find('\a', mark) != std::string::npos; }))
+      << t.dump();
+  t.type("14.2\r");
+  ASSERT_TRUE(t.wait_for_text(19, 21, "Antennenl")) << t.dump();
+  EXPECT_EQ(t.text(21, 40, 5), "14.2 ");
+  t.type("\x03");
+  EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
 }
 
 // --- TERM -------------------------------------------------------------------
@@ -174,6 +205,82 @@ TEST_F(TerminalKinds, MonochromeKeepsTheLayoutWithTheBarInReverseVideo) {
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
     for (const char* osc : {"\x1b]12;r", "\x1b]10;r", "\x1b]112"})
       EXPECT_EQ(t.output().find(osc), std::string::npos) << "no cursor colour";
+  }
+}
+
+// --- Blink ------------------------------------------------------------------
+
+// urxvt shows blink as a brighter background, so a blank's blink is seen
+// there: the question's bar is whole, and nothing of its blink stays behind.
+TEST_F(TerminalKinds, BlinkIsOnTheWholeBarAndNowhereAfterIt) {
+  VtermPty& t = start_program();
+  run_to_the_closing_question(t);
+  for (int i = 0; i < kBarLength; ++i) EXPECT_TRUE(t.cell(kBarRow, kBarFrom + i).blink) << i;
+  auto blinking = [&] {
+    std::string where;
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c)
+        if (t.cell(r, c).blink) where += " " + std::to_string(r) + "," + std::to_string(c);
+    return where;
+  };
+  t.type("j");
+  ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(25, 1, std::string(80, ' '))) << t.dump();
+  EXPECT_EQ(blinking(), "");
+}
+
+// --- Cursor shape -------------------------------------------------------------
+
+// The last cursor shape (DECSCUSR) in the bytes, or "" for none.
+std::string last_shape(const std::string& out) {
+  for (std::size_t at = out.rfind(" q"); at != std::string::npos && at > 0;
+       at = out.rfind(" q", at - 1)) {
+    const std::size_t csi = out.rfind("\x1b[", at);
+    if (csi != std::string::npos && at - csi <= 3) return out.substr(csi, at + 2 - csi);
+  }
+  return "";
+}
+
+// A terminal that does not report its cursor shape gets its own back: urxvt
+// and qterminal take DECSCUSR 0 for a blinking block, but theirs is steady.
+TEST_F(TerminalKinds, ACursorShapeNeverReportedComesBackAsTheTerminalsOwn) {
+  struct Case {
+    const char* terminal;
+    const char* attributes;  // the answer to DA2
+    std::vector<std::string> env;
+    const char* sent;  // the shape given back
+  } cases[] = {
+      {"urxvt",
+       "\x1b[>85;95;0c",
+       {"TERM=rxvt-unicode-256color", "COLORFGBG=0;default;15"},
+       "\x1b[2 q"},
+      {"qterminal", "\x1b[>0;115;0c", {}, "\x1b[2 q"},
+      // 0 is the terminal's own shape there.
+      {"Konsole", "\x1b[>0;115;0c", {"KONSOLE_VERSION=230804"}, "\x1b[0 q"},
+      {"alacritty", "\x1b[>0;1700;1c", {}, "\x1b[0 q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.answer_as(c.attributes);
+    t.feed_terminal("\x1b[2 q");  // a steady block, as these terminals have it
+    t.spawn(kBinary, {}, c.env);
+    ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
+    t.type("1");
+    ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+    EXPECT_EQ(t.cursor().shape, VtCursorShape::kUnderline);
+    EXPECT_TRUE(t.cursor().blinking);
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for_text(19, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
+    EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    EXPECT_EQ(last_shape(t.output()), c.sent);
+    if (std::string_view(c.sent) == "\x1b[2 q") {
+      EXPECT_EQ(t.cursor().shape, VtCursorShape::kBlock);
+      EXPECT_FALSE(t.cursor().blinking);
+    }
+    expect_handed_back(t);
   }
 }
 

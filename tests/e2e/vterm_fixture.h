@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "host_needs.h"
 #include "vterm_harness.h"
 
 namespace e2e {
 
 class VtermTest : public ::testing::Test {
  protected:
+  void SetUp() override { REQUIRE_ON_HOST(host_needs::pty()); }
   // The terminal, made on first use; set it up before start() if needed.
   VtermPty& terminal(int rows = 25, int columns = 80) {
     if (!term_) term_ = std::make_unique<VtermPty>(rows, columns);

@@ -103,26 +103,53 @@ TEST(ProbeReader, TellsTheTerminalsTypeFromItsSecondaryAttributes) {
   struct TypeCase {
     std::string bytes;
     int type;
+    int version;
     std::string input;
   } cases[] = {
-      {"\x1bP1$r2 q\x1b\\\x1b[>83;40800;0c\x1b[?1;2c", kScreenDeviceType, ""},  // GNU screen
-      {"\x1b[>84;0;0c\x1b[?1;2c", 84, ""},                                      // tmux
-      {"\x1b[>0;100;0c\x1b[?1;2c", 0, ""},
-      {"\x1b[>c\x1b[?6c", 0, ""},
-      {"\x1b[?1;2c", -1, ""},  // no answer to it
-      {"x\x1b[>41;", -1, "x\x1b[>41;"},
+      {"\x1bP1$r2 q\x1b\\\x1b[>83;40800;0c\x1b[?1;2c", kScreenDeviceType, 40800, ""},  // GNU screen
+      {"\x1b[>84;0;0c\x1b[?1;2c", 84, 0, ""},                                          // tmux
+      {"\x1b[>85;95;0c\x1b[?1;2c", kUrxvtDeviceType, 95, ""},
+      {"\x1b[>0;115;0c\x1b[?1;2c", 0, kKonsoleDeviceVersion, ""},  // qterminal, Konsole
+      {"\x1b[>0;100;0c\x1b[?1;2c", 0, 100, ""},
+      {"\x1b[>1;4000c\x1b[?6c", 1, 4000, ""},
+      {"\x1b[>c\x1b[?6c", 0, -1, ""},
+      {"\x1b[>41\x1b[?6c", -1, -1, "\x1b[>41"},  // cut short: typed
+      {"\x1b[?1;2c", -1, -1, ""},                // no answer to it
+      {"x\x1b[>41;", -1, -1, "x\x1b[>41;"},
   };
   for (const TypeCase& c : cases) {
     ProbeReader whole;
     whole.feed(c.bytes);
     whole.finish();
     EXPECT_EQ(whole.device_type(), c.type) << c.bytes;
+    EXPECT_EQ(whole.device_version(), c.version) << c.bytes;
     EXPECT_EQ(whole.take_input(), c.input) << c.bytes;
     ProbeReader bytes;
     for (char b : c.bytes) bytes.feed(std::string(1, b));
     bytes.finish();
     EXPECT_EQ(bytes.device_type(), c.type) << c.bytes << " (byte by byte)";
+    EXPECT_EQ(bytes.device_version(), c.version) << c.bytes << " (byte by byte)";
   }
+}
+
+TEST(ProbeReader, ACursorShapeNeverReportedGoesBackAsTheTerminalsOwnDefault) {
+  struct ShapeCase {
+    const char* terminal;
+    int type, version;
+    bool konsole;
+    int shape;
+  } cases[] = {
+      // DECSCUSR 0 is a blinking block there; their own cursor is steady.
+      {"urxvt", kUrxvtDeviceType, 95, false, 2},
+      {"qterminal", 0, kKonsoleDeviceVersion, false, 2},
+      // 0 is the terminal's own shape.
+      {"Konsole", 0, kKonsoleDeviceVersion, true, kUnknownShape},
+      {"alacritty", 0, 1700, false, kUnknownShape},
+      {"VTE", 65, 6800, false, kUnknownShape},
+      {"no answer", -1, -1, false, kUnknownShape},
+  };
+  for (const ShapeCase& c : cases)
+    EXPECT_EQ(unreported_cursor_shape(c.type, c.version, c.konsole), c.shape) << c.terminal;
 }
 
 }  // namespace

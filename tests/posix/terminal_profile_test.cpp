@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -79,6 +80,15 @@ TEST(TerminalProfile, FromTheEnvironment) {
     EXPECT_EQ(p.cursor_colour, c.cursor_colour) << term;
     EXPECT_EQ(p.cursor_colour_by_foreground, c.by_foreground) << term;
     EXPECT_EQ(p.cursor_palette_index, c.palette_index) << term;
+  }
+}
+
+TEST(TerminalProfile, KonsoleSaysSoInItsEnvironment) {
+  for (const char* value : {"230804", "", static_cast<const char*>(nullptr)}) {
+    const TerminalProfile p = profile_from([&](const char* name) -> const char* {
+      return std::string_view(name) == "KONSOLE_VERSION" ? value : nullptr;
+    });
+    EXPECT_EQ(p.konsole, value != nullptr && *value != '\0') << (value ? value : "(unset)");
   }
 }
 

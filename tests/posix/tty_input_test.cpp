@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "host_needs.h"
 #include "key_code.h"
 #include "signals.h"
 
@@ -51,6 +52,7 @@ class Recorder : public platform::KeySink {
           terminations_.push_back(sig);
           changed_.notify_all();
         },
+        nullptr,
         nullptr,
         nullptr,
     };
@@ -105,6 +107,7 @@ void write_all(int fd, std::string_view bytes) {
 class PtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    REQUIRE_ON_HOST(host_needs::pty());
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     termios modes{};
     ASSERT_EQ(::tcgetattr(slave_, &modes), 0);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_needs.h"
 #include "sound_capture.h"
 #include "speaker.h"
 #include "system_speaker.h"
@@ -99,7 +100,7 @@ class TuneSound : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server_.start();
-    ASSERT_TRUE(why.empty()) << "The sound tests need a private sound server: " << why;
+    REQUIRE_ON_HOST(why.empty() ? why : "The sound tests need a private sound server: " + why);
     server_.use_from_this_process();
     chatty_sound_library();
   }

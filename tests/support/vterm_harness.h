@@ -74,6 +74,12 @@ class VtermPty {
   // Before spawn: take the child's bytes as ISO 8859-1, as a Latin-1 terminal
   // does (the screen queries still answer in UTF-8).
   void speak_latin1() { latin1_ = true; }
+  // Before spawn: answer as a terminal that does not report its cursor shape
+  // (no answer to DECRQSS) and gives this answer to the secondary device
+  // attributes, as urxvt ("\x1b[>85;95;0c") and qterminal ("\x1b[>0;115;0c") do.
+  void answer_as(std::string secondary_attributes) {
+    posed_attributes_ = std::move(secondary_attributes);
+  }
   // Before spawn: bytes the emulator takes as if a program had written them
   // (to set the cursor shape the child will find, for example).
   void feed_terminal(std::string_view bytes);
@@ -167,6 +173,7 @@ class VtermPty {
   bool kitty_emulated_ = false;
   bool window_ops_ = false;
   bool latin1_ = false;
+  std::string posed_attributes_;
   std::vector<int> kitty_stack_;
   bool hung_up_ = false;
   bool reading_stopped_ = false;

@@ -307,6 +307,15 @@ void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
         }
         std::size_t j = i + 1;
         if (j >= size) break;
+        if (output_[j] == 'P' && !posed_attributes_.empty()) {
+          // A request by DECRQSS: not for this terminal.
+          const std::size_t end = output_.find("\x1b\\", j);
+          if (end == std::string::npos) break;
+          if (i > fed) feed_emulator_locked(output_.data() + fed, i - fed);
+          fed = std::max(fed, end + 2);
+          i = end + 2;
+          continue;
+        }
         if (output_[j] != '[') {
           ++i;
           continue;
@@ -345,7 +354,11 @@ void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
         }
         if (j >= size) break;
         params.push_back(value);
-        if (output_[j] == 'u' && kitty_emulated_) {
+        if (output_[j] == 'c' && leader == '>' && !posed_attributes_.empty()) {
+          if (i > fed) feed_emulator_locked(output_.data() + fed, i - fed);
+          fed = std::max(fed, j + 1);
+          write_master(posed_attributes_);
+        } else if (output_[j] == 'u' && kitty_emulated_) {
           feed_emulator_locked(output_.data() + fed, j + 1 - fed);
           fed = j + 1;
           const int first = params[0];

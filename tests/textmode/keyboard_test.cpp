@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -139,18 +140,37 @@ TEST(KeyboardQueue, PauseHoldsAPromptUntilTheNextKeyWhichIsConsumed) {
   EXPECT_FALSE(q.take());
 }
 
-TEST(KeyboardQueue, PauseKeyDuringAWaitPausesItThenTheWaitGoesOn) {
-  KeyboardQueue q;
-  Typist typist(q);
-  const auto mark = q.presses();
-  typist.pause();
-  typist.modifier();  // neither ends the pause nor the wait
-  typist.press();     // an unmapped key ends the pause, consumed
-  typist.key({'x', 45});
-  q.wait_press_after(mark);
-  EXPECT_TRUE(typist.done());
-  EXPECT_EQ(q.take(), (KeyCode{'x', 45}));
-  EXPECT_FALSE(q.take());
+// A wait for a press is no pause point: the key after the Pause key ends the
+// wait and stays queued, and the pause takes hold at the next pause point.
+TEST(KeyboardQueue, AWaitForAPressIsNoPausePoint) {
+  const struct {
+    const char* name;
+    std::function<void(Typist&)> ending;  // what ends the wait after the Pause key
+    std::optional<KeyCode> queued;
+  } cases[] = {
+      {"a key",
+       [](Typist& t) {
+         t.key({'3', 4});
+       },
+       KeyCode{'3', 4}},
+      {"a key without a code", [](Typist& t) { t.press(); }, std::nullopt},
+      {"a lone Shift", [](Typist& t) { t.modifier(); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyboardQueue q;
+    Typist typist(q);
+    const auto mark = q.presses();
+    typist.pause();
+    c.ending(typist);
+    q.wait_press_after(mark);
+    EXPECT_TRUE(typist.done());
+    EXPECT_EQ(q.take(), c.queued);
+    typist.key({'q', 16});  // ends the pause that the next tune holds, consumed
+    q.pause_point();
+    EXPECT_TRUE(typist.done());
+    EXPECT_FALSE(q.take());
+  }
 }
 
 TEST(KeyboardQueue, PollingIsNoPausePoint) {

@@ -21,6 +21,7 @@
 #include "ascii_stand_ins.h"
 #include "cp437.h"
 #include "cp437_glyphs.h"
+#include "host_needs.h"
 #include "tty_input.h"
 
 namespace platform {
@@ -138,7 +139,75 @@ TEST(Charset, MessagesAndTypedBytesInAnEightBitSet) {
   }
 }
 
+// A multibyte set is decoded by characters, also when a character's bytes
+// come in two reads; no byte of a character is a key of its own.
+TEST(Charset, TypedBytesOfAMultibyteSetAreDecodedByCharacters) {
+  const std::string kRefused = "\uFFFD";
+  struct Case {
+    const char* name;
+    const char* set;
+    std::vector<std::string> reads;
+    std::string utf8;
+  } cases[] = {
+      {"GB18030 four bytes", "GB18030", {"14.2\x81\x30\x85\x38"}, "14.2µ"},
+      {"GB18030 four bytes in two reads", "GB18030", {"14.2\x81\x30", "\x85\x38\r"}, "14.2µ\r"},
+      {"GB18030 one byte a read", "GB18030", {"\x81", "\x30", "\x85", "\x38"}, "µ"},
+      {"GB18030 two bytes", "GB18030", {"\xD6\xD0", "\xA8\xA6"}, "中é"},
+      {"GB18030 sequences untouched", "GB18030", {"a\x1b[A\x1bOP\r"}, "a\x1b[A\x1bOP\r"},
+      {"GB18030 a lead byte before a sequence", "GB18030", {"\x81", "\x1b[A"}, kRefused + "\x1b[A"},
+      {"GB18030 a byte that starts nothing",
+       "GB18030",
+       {"1\xFF"
+        "2"},
+       "1" + kRefused + "2"},
+      {"GBK", "GBK", {"\xD6", "\xD0"}, "中"},
+      {"EUC-JP with a half-width kana", "EUC-JP", {"\xA4\xA2\x8E", "\xB1"}, "あｱ"},
+      {"Big5", "BIG5", {"\xA4\xA4", "x"}, "中x"},
+      {"Shift_JIS", "SHIFT_JIS", {"\x82", "\xA0\xB1"}, "あｱ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Charset set(c.set);
+    EXPECT_FALSE(set.is_utf8());
+    EXPECT_TRUE(set.is_multibyte());
+    TypedDecoder decoder(&set);
+    std::string out;
+    for (const std::string& read : c.reads) decoder.decode(read, out);
+    EXPECT_EQ(out, c.utf8);
+  }
+  for (const char* single : {"ISO-8859-1", "KOI8-R", "CP1252"})
+    EXPECT_FALSE(Charset(single).is_multibyte()) << single;
+}
+
+TEST(Charset, ADecoderResetForgetsAHalfCharacter) {
+  const Charset set("GB18030");
+  // 81 30 35 is still the beginning of a character of four bytes.
+  TypedDecoder kept(&set), forgotten(&set);
+  std::string after_kept, after_reset;
+  kept.decode("\x81\x30", after_kept);
+  kept.decode("5", after_kept);
+  forgotten.decode("\x81\x30", after_reset);
+  forgotten.reset();
+  forgotten.decode("5", after_reset);
+  EXPECT_EQ(after_kept, "");
+  EXPECT_EQ(after_reset, "5");
+
+  // An 8-bit set and UTF-8 go through as decode_input and as they are.
+  const Charset latin1("ISO-8859-1");
+  TypedDecoder eight_bit(&latin1);
+  TypedDecoder utf8(nullptr);
+  std::string a, b;
+  eight_bit.decode(
+      "\xE4\x9C"
+      "a",
+      a);
+  utf8.decode("ä\x1b[A", b);
+  EXPECT_EQ(a, "äa");
+  EXPECT_EQ(b, "ä\x1b[A");
+}
+
 TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
+  REQUIRE_ON_HOST(host_needs::pty());
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios modes{};
@@ -202,7 +271,10 @@ TEST(Charset, TheLocaleVariablesChooseTheSetInTheirOrder) {
     return value ? std::optional<std::string>(value) : std::nullopt;
   };
   const auto all = saved("LC_ALL"), ctype = saved("LC_CTYPE"), lang = saved("LANG");
+  // Without the locale the C library falls back to C: only the UTF-8 rows hold.
+  const std::string latin1_missing = host_needs::latin1_locale();
   for (const auto& c : cases) {
+    if (!c.utf8 && !latin1_missing.empty()) continue;
     SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") +
                  " " + (c.lang ? c.lang : "-"));
     set("LC_ALL", c.lc_all);
@@ -214,6 +286,7 @@ TEST(Charset, TheLocaleVariablesChooseTheSetInTheirOrder) {
   set("LC_CTYPE", ctype ? ctype->c_str() : nullptr);
   set("LANG", lang ? lang->c_str() : nullptr);
   std::setlocale(LC_CTYPE, "C");
+  REQUIRE_ON_HOST(latin1_missing);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ constexpr TerminalSize kFull{25, 80};
 Cell& at(Frame& frame, int row, int column) {
   return frame.cells[(row - 1) * Frame::kColumns + (column - 1)];
 }
+const Cell& at(const Frame& frame, int row, int column) {
+  return frame.cells[(row - 1) * Frame::kColumns + (column - 1)];
+}
 
 void put_text(Frame& frame, int row, int column, std::string_view cp437, std::uint8_t fg,
               std::uint8_t bg = 0, bool blink = false) {
@@ -145,21 +148,23 @@ TEST(Renderer, PenChangesAreIncrementalAndBlinkIsSwitchedOff) {
             std::string(kClearBlack) + "\x1b[H\x1b[5;30;47ma\x1b[25mb\x1b[94mc\x1b[40md");
 }
 
-TEST(Renderer, BlanksCarryTheirBackgroundButNotTheirForeground) {
+TEST(Renderer, BlanksCarryTheirBackgroundAndBlinkButNotTheirForeground) {
   Renderer r;
   Frame frame;
-  // The closing question's bar: blanks on light grey, then text.
+  // The closing question's bar: blinking blanks on light grey, then text.
   put_text(frame, 25, 1, "  ", 16 - 16, 7, true);
   put_text(frame, 25, 3, "N", 0, 7, true);
-  EXPECT_EQ(r.render(frame, kFull), std::string(kClearBlack) + "\x1b[25H\x1b[47m  \x1b[5;30mN");
+  EXPECT_EQ(r.render(frame, kFull), std::string(kClearBlack) + "\x1b[25H\x1b[5;47m  \x1b[30mN");
 
   // A blank that changes only its foreground looks the same: nothing to send.
   at(frame, 25, 1).fg = 12;
-  at(frame, 25, 1).blink = false;
   EXPECT_EQ(r.render(frame, kFull), "");
   // Code 0 shows as a blank too.
   at(frame, 25, 2).ch = 0;
   EXPECT_EQ(r.render(frame, kFull), "");
+  // Its blink does show where blink is a brighter background (urxvt).
+  at(frame, 25, 1).blink = false;
+  EXPECT_EQ(r.render(frame, kFull), "\r\x1b[25m ");
 }
 
 TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
@@ -170,12 +175,13 @@ TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
   r.render(frame, kFull);
 
   const Frame cleared;
-  EXPECT_EQ(r.render(cleared, kFull), "\x1b[40m\x1b[2J");
+  // The erase does not keep the question's blink.
+  EXPECT_EQ(r.render(cleared, kFull), "\x1b[25;40m\x1b[2J");
   EXPECT_EQ(r.render(cleared, kFull), "");
   // What follows is drawn against the erased screen.
   Frame next;
   put_text(next, 1, 1, "#", 12);
-  EXPECT_EQ(r.render(next, kFull), "\x1b[H\x1b[25;91m#");
+  EXPECT_EQ(r.render(next, kFull), "\x1b[H\x1b[91m#");
 }
 
 TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
@@ -204,7 +210,8 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   EXPECT_EQ(size_message({24, 80}),
             (std::vector<std::string>{
                 "Das Terminalfenster ist zu klein.", "Nötig sind 80 Spalten und 25 Zeilen,",
-                "jetzt sind es 80 Spalten und 24 Zeilen.", "Bitte vergrößern Sie das Fenster."}));
+                "jetzt sind es 80 Spalten und 24 Zeilen.", "Bitte vergrößern Sie das Fenster.",
+                "Strg+C beendet das Programm."}));
   EXPECT_EQ(size_message({1, 1})[2], "jetzt sind es 1 Spalte und 1 Zeile.");
 
   Renderer r;
@@ -215,7 +222,8 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
                          "\x1b[HDas Terminalfenster ist zu klein."
                          "\x1b[2HNötig sind 80 Spalten und 25 Zeilen,"
                          "\x1b[3Hjetzt sind es 80 Spalten und 24 Zeilen."
-                         "\x1b[4HBitte vergrößern Sie das Fenster.");
+                         "\x1b[4HBitte vergrößern Sie das Fenster."
+                         "\x1b[5HStrg+C beendet das Programm.");
   EXPECT_EQ(r.render(frame, {24, 80}), "");
   EXPECT_NE(r.render(frame, {24, 79}).find("jetzt sind es 79 Spalten und 24 Zeilen."),
             std::string::npos);
@@ -229,7 +237,8 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
                                            "\x1b[5Hjetzt sind es 30 Spalten und"
                                            "\x1b[6H12 Zeilen."
                                            "\x1b[7HBitte vergrößern Sie das"
-                                           "\x1b[8HFenster.");
+                                           "\x1b[8HFenster."
+                                           "\x1b[9HStrg+C beendet das Programm.");
   // Too few rows for that: one paragraph, as much as fits; a word wider than
   // the terminal is cut.
   EXPECT_EQ(r.render(frame, {3, 40}), std::string(kClearBlack) +
@@ -466,6 +475,48 @@ int black_cells_missing(const ModelTerminal& t, TerminalSize size) {
   return missing;
 }
 
+// Cells whose blink on the terminal is not the frame's: where blink is a
+// brighter background (urxvt), each of them is a grey or white blot.
+int blink_wrong(const ModelTerminal& t, const Frame& frame) {
+  int wrong = 0;
+  for (int row = 1; row <= Frame::kRows; ++row)
+    for (int column = 1; column <= Frame::kColumns; ++column)
+      if (t.at(row, column).blink != at(frame, row, column).blink) ++wrong;
+  return wrong;
+}
+
+TEST(Renderer, EveryCellBlinksExactlyWhenItsCellDoesBlanksToo) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "back-colour erase" : "blanks for black");
+    Renderer r(TerminalTraits{.back_colour_erase = bce});
+    ModelTerminal t(kFull, bce);
+    // The closing question, with blanks inside its bar, under the result lines.
+    Frame question = sample_frame();
+    put_text(question, 20, 1, "    gewickelt, 16 Windungen und eine Induktivit\x84t", 12);
+    t.feed(r.render(question, kFull));
+    EXPECT_EQ(blink_wrong(t, question), 0);
+
+    // J: the title is drawn over it. Its blanks over the old texts come after
+    // the question's blink was last sent.
+    Frame title;
+    for (Cell& c : title.cells) c = Cell{' ', 9, 0, false};
+    put_text(title, 1, 1, std::string(80, '#'), 9);
+    put_text(title, 15, 21, "3 - Programm beenden", 15);
+    t.feed(r.render(title, kFull));
+    EXPECT_EQ(blink_wrong(t, title), 0);
+
+    // N: the farewell's cleared screen, and its blinking star.
+    t.feed(r.render(question, kFull));
+    const Frame cleared;
+    t.feed(r.render(cleared, kFull));
+    Frame farewell = cleared;
+    at(farewell, 4, 40) = Cell{'*', 12, 0, true};
+    put_text(farewell, 5, 39, "***", 9);
+    t.feed(r.render(farewell, kFull));
+    EXPECT_EQ(blink_wrong(t, farewell), 0);
+  }
+}
+
 TEST(Renderer, WithoutBackColourEraseEveryCellIsBlackAsWithIt) {
   for (TerminalSize size : {kFull, TerminalSize{30, 100}}) {
     ModelTerminal with(size, true);
@@ -573,15 +624,6 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   t.feed(r.render(frame, kFull));
   EXPECT_EQ(t.osc.back(), "12;rgb:ff/ff/ff");
 
-  // The colour the terminal answered is given back exactly.
-  Renderer answered;
-  answered.set_colours_found("rgb:0000/0000/0000", "rgb:1234/5678/9abc");
-  EXPECT_EQ(answered.hand_back({}), "\x1b[0m\x1b[0 q\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b[?25h");
-
-  // urxvt: no answer, no OSC 112, but its cursor is a palette colour.
-  Renderer urxvt(TerminalTraits{.cursor_palette_index = "0"});
-  EXPECT_EQ(urxvt.colour_restore(), "\x1b]112\a\x1b]12;0\a");
-
   // mlterm: its default foreground, and only where it told what that is.
   Renderer mlterm(TerminalTraits{.cursor_colour_by_foreground = true});
   ModelTerminal m(kFull, true);
@@ -597,6 +639,52 @@ TEST(Renderer, TheCursorTakesTheColourOfItsCellAsThePcsDoes) {
   Renderer linux_console(TerminalTraits{.cursor_colour = false});
   const std::string bytes = linux_console.render(frame, kFull) + linux_console.hand_back({});
   EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+}
+
+// The cursor colour a terminal is left with: the OSC 12 and OSC 112 in the
+// bytes, taken as a terminal takes them that honours the reset or not.
+std::string cursor_colour_after(std::string_view bytes, bool honours_reset, std::string colour) {
+  for (std::size_t at = bytes.find("\x1b]"); at != std::string_view::npos;
+       at = bytes.find("\x1b]", at + 2)) {
+    const std::size_t end = std::min(bytes.find('\a', at), bytes.find("\x1b\\", at));
+    const std::string_view osc = bytes.substr(at + 2, end - at - 2);
+    if (osc.substr(0, 3) == "12;") colour = osc.substr(3);
+    if (osc == "112" && honours_reset) colour = "its own";
+  }
+  return colour;
+}
+
+TEST(Renderer, TheCursorGetsItsOwnColourBackByResetWhereTheTerminalTakesIt) {
+  struct Case {
+    const char* terminal;
+    TerminalTraits traits;
+    const char* answered;  // to the cursor colour query; "" for none
+    bool honours_reset;    // OSC 112
+    const char* left;      // the cursor colour after the hand-back
+  } cases[] = {
+      {"xterm", {}, "rgb:ffff/ffff/ffff", true, "its own"},
+      // Its inverted cursor (the cell's colours swapped) is answered as black.
+      {"alacritty", {}, "rgb:0000/0000/0000", true, "its own"},
+      {"no answer", {}, "", true, "its own"},
+      {"without the reset", {}, "rgb:1234/5678/9abc", false, "rgb:1234/5678/9abc"},
+      // urxvt: no answer and no reset, but its cursor is a palette colour.
+      {"urxvt", {.cursor_palette_index = "0"}, "", false, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    Renderer r(c.traits);
+    r.set_colours_found("rgb:c5c5/c8c8/c6c6", c.answered);
+    Frame frame = sample_frame();
+    frame.cursor = CursorShape::kUnderline;
+    frame.cursor_row = 18;
+    frame.cursor_column = 60;
+    const std::string shown = r.render(frame, kFull);
+    const std::string during = cursor_colour_after(shown, c.honours_reset, c.left);
+    EXPECT_EQ(during, "rgb:55/ff/55") << "the prompt's cursor in its cell's colour";
+    EXPECT_EQ(cursor_colour_after(r.hand_back({}), c.honours_reset, during), c.left);
+    // The same on a crash or a stop.
+    EXPECT_EQ(cursor_colour_after(r.colour_restore(), c.honours_reset, during), c.left);
+  }
 }
 
 TEST(Renderer, WithoutACursorColourTheBlankUnderTheCursorGetsItsForeground) {
@@ -644,11 +732,12 @@ TEST(Renderer, ALatin1TerminalGetsItsOwnBytesAndStandInsButNoC1Control) {
 }
 
 TEST(Renderer, InTmuxTheSizeMessageTellsHowToGetTheStatusLinesRow) {
-  EXPECT_EQ(size_message({24, 80}, true).back(),
+  // Before the way out, which stays the last line.
+  EXPECT_EQ(size_message({24, 80}, true)[4],
             "In tmux gibt \"tmux set status off\" die fehlende Zeile frei.");
-  EXPECT_EQ(size_message({24, 80}, true).size(), 5u);
-  EXPECT_EQ(size_message({20, 80}, true).size(), 4u) << "a whole row more would not do";
-  EXPECT_EQ(size_message({24, 80}, false).size(), 4u);
+  EXPECT_EQ(size_message({24, 80}, true).size(), 6u);
+  EXPECT_EQ(size_message({20, 80}, true).size(), 5u) << "a whole row more would not do";
+  EXPECT_EQ(size_message({24, 80}, false).size(), 5u);
 }
 
 TEST(Renderer, ResizeRequestIsTheWindowOperation) {
