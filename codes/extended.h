@@ -90,7 +90,7 @@ class SoftExtended {
     const int sa = a.sign_of(), sb = b.sign_of();
     if (sa != sb) return sa <=> sb;
     if (sa == 0) return std::partial_ordering::equivalent;
-    // Below zero the larger magnitude is the smaller value.
+    // Of two negatives the larger magnitude is the smaller number.
     return sa > 0 ? compare_magnitude(a, b) : compare_magnitude(b, a);
   }
   friend constexpr bool operator==(const SoftExtended& a, const SoftExtended& b) {
