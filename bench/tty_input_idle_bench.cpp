@@ -34,8 +34,8 @@ void measure(const char* what, std::chrono::seconds span) {
   std::printf("%-44s %8.3f ms CPU in %lld s (%.3f ms/s)\n", what, used,
               static_cast<long long>(span.count()), per_second);
   // The main thread sleeps meanwhile, so nearly all of it is the input thread's.
-  bench::figure(bench::format("input thread CPU: %s", what),
-                bench::format("%.3f ms/s", per_second), "< 0.5 ms/s", per_second < 0.5);
+  bench::figure(bench::format("input thread CPU: %s", what), bench::format("%.3f ms/s", per_second),
+                "< 0.5 ms/s", per_second < 0.5);
 }
 
 }  // namespace
