@@ -14,7 +14,7 @@ std::string decimal(double x) {
   const auto sci =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 3);
   if (sci.ec != std::errc{}) return "?";
-  const std::string scientific(buffer, sci.ptr);
+  std::string scientific(buffer, sci.ptr);
   // The power of ten of the first digit once rounded to four: 9999.6 counts as 10000.
   const int magnitude = std::stoi(scientific.substr(scientific.find('e') + 1));
   if (magnitude < -3) return scientific;
