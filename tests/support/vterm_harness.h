@@ -74,6 +74,12 @@ class VtermPty {
   // Before spawn: take the child's bytes as ISO 8859-1, as a Latin-1 terminal
   // does (the screen queries still answer in UTF-8).
   void speak_latin1() { latin1_ = true; }
+  // Before spawn: answer the queries for the default foreground (OSC 10) and
+  // the cursor colour (OSC 12) with these colours, as xterm does.
+  void answer_colours(std::string foreground, std::string cursor) {
+    foreground_answer_ = std::move(foreground);
+    cursor_answer_ = std::move(cursor);
+  }
   // Before spawn: bytes the emulator takes as if a program had written them
   // (to set the cursor shape the child will find, for example).
   void feed_terminal(std::string_view bytes);
@@ -94,6 +100,8 @@ class VtermPty {
   // From now on nothing the child writes is read: its writes fill the pty and
   // then block, as with a terminal that has stopped drawing.
   void stop_reading();
+  // Reads again what the child writes.
+  void resume_reading();
   // Waits for the child to end; SIGKILL once the timeout has passed.
   ExitResult wait_exit(std::chrono::milliseconds timeout = kTimeout);
   bool running() const;
@@ -133,6 +141,14 @@ class VtermPty {
   std::string stty_before() const { return stty_before_; }
   std::string stty_now() const;
   termios modes_now() const;
+  // The file status flags (O_NONBLOCK, ...) of the slave's open file
+  // description, which the child and a shell share: before the child started,
+  // and now.
+  int file_flags_before() const { return file_flags_before_; }
+  int file_flags_now() const;
+  // The slave's device name, for a program that is to draw on this terminal
+  // while another one is its controlling terminal.
+  std::string slave_name() const;
   // What the terminal holds typed or answered that nobody has read, taken out.
   std::string take_unread_input();
 
@@ -167,10 +183,13 @@ class VtermPty {
   bool kitty_emulated_ = false;
   bool window_ops_ = false;
   bool latin1_ = false;
+  std::string foreground_answer_;
+  std::string cursor_answer_;
   std::vector<int> kitty_stack_;
   bool hung_up_ = false;
   bool reading_stopped_ = false;
   std::string stty_before_;
+  int file_flags_before_ = 0;
   std::thread reader_;
 };
 
