@@ -111,11 +111,13 @@ void emergency_restore() {
   if (index < 0) return;
   const Restore& r = slots[index];
   if (r.fd < 0) return;
+  // The open file description is the shell's too: its flags go back as found.
   const int flags = ::fcntl(r.fd, F_GETFL);
   if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags | O_NONBLOCK);
   [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes, r.length);
   if (answers_awaited.exchange(false)) drain_answers(r.fd);
   if (r.modes_valid) ::tcsetattr(r.fd, TCSANOW, &r.modes);
+  if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags);
 }
 
 [[noreturn]] void die_now(int sig) {

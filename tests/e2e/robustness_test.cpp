@@ -541,9 +541,11 @@ TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
 // --- Every other signal ---------------------------------------------------------
 
 TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
-  const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,  SIGUSR2,      SIGPIPE,
-                        SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ,  SIGVTALRM,    SIGPROF,
-                        SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX};
+  // The crash signals last: from outside they take the emergency hand-back.
+  const int ending[] = {SIGHUP,    SIGINT,   SIGQUIT,      SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+                        SIGTERM,   SIGXCPU,  SIGXFSZ,      SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                        SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX,  SIGSEGV, SIGABRT, SIGBUS,
+                        SIGFPE,    SIGILL,   SIGSYS,       SIGTRAP};
   const struct {
     const char* place;
     Step step;
