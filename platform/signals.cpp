@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 namespace platform::signals {
 namespace {
@@ -32,13 +33,13 @@ std::atomic<bool> overdue_armed{false};
 // What the crash path restores. A slot is filled completely before its index
 // is published, and a published slot is never written again while in use: the
 // restore changes a few times at most, so the slots go round long before one
-// comes back.
+// comes back. The bytes are sized here, outside any handler: whatever the
+// terminal answered at start goes in whole.
 struct Restore {
   int fd = -1;
   termios modes{};
   bool modes_valid = false;
-  char bytes[256] = {};
-  std::size_t length = 0;
+  std::string bytes;
 };
 constexpr int kSlots = 4;
 Restore slots[kSlots];
@@ -114,7 +115,7 @@ void emergency_restore() {
   // The open file description is the shell's too: its flags go back as found.
   const int flags = ::fcntl(r.fd, F_GETFL);
   if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags | O_NONBLOCK);
-  [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes, r.length);
+  [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes.data(), r.bytes.size());
   if (answers_awaited.exchange(false)) drain_answers(r.fd);
   if (r.modes_valid) ::tcsetattr(r.fd, TCSANOW, &r.modes);
   if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags);
@@ -188,11 +189,7 @@ bool install(int tty_fd, const void* saved_termios, const char* emergency_restor
   r.fd = tty_fd;
   r.modes_valid = saved_termios != nullptr;
   if (saved_termios) std::memcpy(&r.modes, saved_termios, sizeof r.modes);
-  r.length = 0;
-  if (emergency_restore) {
-    r.length = std::min(std::strlen(emergency_restore), sizeof r.bytes);
-    std::memcpy(r.bytes, emergency_restore, r.length);
-  }
+  r.bytes = emergency_restore ? emergency_restore : "";
   current_slot.store(next_slot, std::memory_order_release);
   next_slot = (next_slot + 1) % kSlots;
   if (installed) return true;

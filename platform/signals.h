@@ -15,7 +15,8 @@ namespace platform::signals {
 // Installs the handlers, once; later calls only replace the modes and bytes of
 // the emergency restore. emergency_restore is the exact byte string the crash
 // path writes to tty_fd before it resets the saved modes with tcsetattr; it is
-// copied. False when the wake pipe cannot be made (no descriptors left).
+// copied whole, however long. False when the wake pipe cannot be made (no
+// descriptors left).
 bool install(int tty_fd, const void* saved_termios, const char* emergency_restore);
 
 // The start-up questions are out and their answers not yet read: a crash

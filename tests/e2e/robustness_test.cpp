@@ -576,6 +576,38 @@ TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
   }
 }
 
+TEST_F(Robustness, AnOverlongColourAnswerIsNeitherTypedNorSentBack) {
+  // Nothing real answers like this. Whatever a terminal answers, none of it is
+  // taken for keys (a 2 would open the info page), and a crash still shows the
+  // cursor again.
+  const std::string overlong = "rgb:" + std::string(300, '2');
+  const struct {
+    const char* name;
+    std::string foreground, cursor;
+  } cases[] = {
+      {"the cursor colour", "rgb:0000/0000/0000", overlong},
+      {"both colours", overlong, overlong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.answer_colours(c.foreground, c.cursor);
+    t.spawn(kBinary);
+    ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+    ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+    EXPECT_EQ(t.text(18, 60, 4), "    ") << t.dump();
+    EXPECT_EQ(t.output().find("22222222"), std::string::npos);
+    t.send_signal(SIGSEGV);
+    const ExitResult r = t.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+    EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+  }
+}
+
 TEST_F(Robustness, SignalsIgnoredByDefaultChangeNothing) {
   VtermPty& t = start_program();
   ASSERT_TRUE(walk(t, {kFrequency}));
