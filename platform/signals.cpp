@@ -266,6 +266,23 @@ void stop_by(int signal_number) {
   ::sigaction(signal_number, &ours, nullptr);
 }
 
+AllSignalsBlocked::AllSignalsBlocked() {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before_);
+}
+
+AllSignalsBlocked::~AllSignalsBlocked() {
+  ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+ThreadSignals::ThreadSignals() {
+  sigset_t crashes;
+  sigemptyset(&crashes);
+  for (int sig : kCrashSignals) sigaddset(&crashes, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &crashes, nullptr);
+}
+
 namespace {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 // A sanitizer runs its own code on the signal stack around every handler.

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <utility>
 
 namespace platform::signals {
 
@@ -55,6 +56,29 @@ void forget_continue();
 // the signal does not stop it: a process group without a shell to resume it).
 void stop_by(int signal_number);
 
+// Every signal blocked in the calling thread while it lives.
+class AllSignalsBlocked {
+ public:
+  AllSignalsBlocked();
+  ~AllSignalsBlocked();
+  AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+  AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+// Makes a thread of ours (std::thread or std::jthread). It starts with every
+// signal blocked, and its body begins with a ThreadSignals: a signal taken in
+// the first moments of a thread, before a sanitizer's runtime has set the
+// thread up, crashes that runtime (ThreadSanitizer runs the handler of a
+// signal it counts as synchronous, SIGPIPE among them, at once).
+template <typename Thread, typename Body>
+Thread start_thread(Body&& body) {
+  const AllSignalsBlocked blocked;
+  return Thread(std::forward<Body>(body));
+}
+
 // A stack of its own for the crash path of the thread that makes it, so the
 // emergency restore runs on a stack overflow too (install() gives the main
 // thread one). Without memory for it the thread goes on without.
@@ -69,6 +93,19 @@ class AlternateStack {
   void* memory_ = nullptr;
   std::size_t size_ = 0;
   stack_t previous_{};
+};
+
+// The first thing in the body of a thread made by start_thread: its crash
+// stack, and the crash signals (its own faults) taken again. Every other
+// signal stays blocked there, so the signals from outside reach the main
+// thread alone, and the thread's own writes to a terminal it does not own
+// (a hand-back from the background) never raise SIGTTOU.
+class ThreadSignals {
+ public:
+  ThreadSignals();  // on the thread itself
+
+ private:
+  AlternateStack stack_;
 };
 
 }  // namespace platform::signals

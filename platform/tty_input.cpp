@@ -98,14 +98,10 @@ int TtyInput::Impl::poll_timeout() {
 }
 
 void TtyInput::Impl::run() {
-  const signals::AlternateStack crash_stack;
-  // The hand-back for a stop may have to run while the job is in the
-  // background; a SIGTTOU for its own writes would only come back here and
-  // ask for the same stop again and again.
-  sigset_t no_ttou;
-  sigemptyset(&no_ttou);
-  sigaddset(&no_ttou, SIGTTOU);
-  ::pthread_sigmask(SIG_BLOCK, &no_ttou, nullptr);
+  // SIGTTOU stays blocked here: the hand-back for a stop may have to run
+  // while the job is in the background, and a SIGTTOU for its own writes
+  // would only come back here and ask for the same stop again and again.
+  const signals::ThreadSignals thread_signals;
   try {
     run_loop();
   } catch (...) {
@@ -199,7 +195,7 @@ void TtyInput::start(int tty_fd, bool kitty_keyboard, std::string early_input) {
   impl_->fd = tty_fd;
   impl_->decoder.set_kitty_keys(kitty_keyboard);
   impl_->early = std::move(early_input);
-  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+  impl_->thread = signals::start_thread<std::thread>([impl = impl_.get()] { impl->run(); });
 }
 
 void TtyInput::discard_pending() {

@@ -552,12 +552,6 @@ TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
   } places[] = {{"a prompt", kFrequency}, {"the wait of the info page", kInfoPage}};
   for (const auto& place : places) {
     for (int sig : ending) {
-#if defined(__SANITIZE_THREAD__)
-      // Under ThreadSanitizer an outside SIGPIPE at the info page's tune now and
-      // then kills the program by SIGSEGV inside the sanitizer's own signal
-      // handling; the dev and ASan builds run this row.
-      if (sig == SIGPIPE) continue;
-#endif
       SCOPED_TRACE(std::string(strsignal(sig)) + " at " + place.place);
       term_.reset();
       VtermPty& t = terminal();

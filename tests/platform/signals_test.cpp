@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <thread>
 
 namespace platform::signals {
 namespace {
@@ -75,6 +77,50 @@ TEST(EmergencyRestore, TheDescriptorKeepsItsFileStatusFlags) {
   EXPECT_TRUE(WIFSIGNALED(status));
   ::close(p[0]);
   ::close(p[1]);
+}
+
+std::atomic<int> pipes_taken{0};
+
+void count_pipe(int) {
+  pipes_taken.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Under ThreadSanitizer a thread that took a SIGPIPE (a signal it counts as
+// synchronous, so it runs the handler at once) before the runtime had set it
+// up crashed by SIGSEGV. Only that build can show the fault; the others run
+// the same road.
+TEST(ThreadStart, SignalsFromOutsideNeverReachAThreadBeingMade) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct sigaction action {};
+    action.sa_handler = count_pipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+    ::close(ready[1]);
+    for (int i = 0; i < 1000; ++i) {
+      std::thread t = start_thread<std::thread>([] { const ThreadSignals own; });
+      t.join();
+    }
+    ::_exit(pipes_taken.load() > 0 ? 0 : 3);
+  }
+  // A storm from outside, from the moment the child takes it until it is done.
+  ::close(ready[1]);
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 0);
+  ::close(ready[0]);
+  int status = 0;
+  for (;;) {
+    ::kill(pid, SIGPIPE);
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    ASSERT_EQ(done, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no signal reached the main thread";
 }
 
 }  // namespace
