@@ -60,6 +60,22 @@ bool is_crash_signal(int sig) {
          std::end(kCrashSignals);
 }
 
+// Signals that were ignored when the program started (nohup, a script's job in
+// the background) stay ignored. Not the crash signals, our own faults, nor
+// SIGCONT and SIGWINCH, which we need to draw again; SIGALRM is our own clock
+// too: it keeps its handler, which then ignores it only from outside.
+bool ignored_at_start[NSIG] = {};
+
+bool may_stay_ignored(int sig) {
+  return !is_crash_signal(sig) && sig != SIGCONT && sig != SIGWINCH;
+}
+
+bool ignored_now(int sig) {
+  struct sigaction found {};
+  if (::sigaction(sig, nullptr, &found) != 0) return false;
+  return !(found.sa_flags & SA_SIGINFO) && found.sa_handler == SIG_IGN;
+}
+
 template <typename F>
 void for_each_handled_signal(F f) {
   for (int sig : kCrashSignals) f(sig);
@@ -153,10 +169,12 @@ void on_flag_signal(int sig) {
 }
 
 void on_alarm(int sig, siginfo_t* info, void*) {
-  if (info != nullptr && info->si_code == SI_KERNEL && overdue_armed.load()) {
+  const bool ours = info != nullptr && info->si_code == SI_KERNEL;
+  if (ours && overdue_armed.load()) {
     emergency_restore();
     die_now(terminate_flag.load());
   }
+  if (!ours && ignored_at_start[SIGALRM]) return;
   on_flag_signal(sig);
 }
 
@@ -203,9 +221,10 @@ bool install(int tty_fd, const void* saved_termios, const char* emergency_restor
   (void)main_stack;
   installed = true;
   for_each_handled_signal([](int sig) {
+    ignored_at_start[sig] = may_stay_ignored(sig) && ignored_now(sig);
     if (sig == SIGALRM)
       set_alarm_handler();
-    else
+    else if (!ignored_at_start[sig])
       set_handler(sig, is_crash_signal(sig) ? on_crash : on_flag_signal);
   });
   return true;
@@ -222,7 +241,8 @@ void arm_emergency_restore(bool armed) {
 void handed_back() {
   restore_armed.store(false);
   if (!installed) return;
-  for_each_handled_signal([](int sig) { ::signal(sig, SIG_DFL); });
+  for_each_handled_signal(
+      [](int sig) { ::signal(sig, ignored_at_start[sig] ? SIG_IGN : SIG_DFL); });
   if (const int sig = terminate_flag.load(); sig != 0) die_now(sig);
 }
 

@@ -4,7 +4,9 @@
 //
 // Every signal whose default action ends the process ends it by that signal,
 // after the terminal has been handed back; the stop signals hand it back, stop,
-// and take it again on SIGCONT; the signals ignored by default stay ignored.
+// and take it again on SIGCONT; the signals ignored by default stay ignored,
+// and so does every one of these that was ignored when the program started
+// (nohup, a script's job in the background).
 #pragma once
 
 #include <csignal>
@@ -30,8 +32,8 @@ void answers_pending(bool pending);
 void arm_emergency_restore(bool armed);
 
 // The terminal has been handed back for good: from now on every signal has
-// its default action, and an end asked for by a signal and not yet carried
-// out is carried out now.
+// its default action (or stays ignored, as found at the start), and an end
+// asked for by a signal and not yet carried out is carried out now.
 void handed_back();
 
 // Readable whenever a flag below has been set since the last take.

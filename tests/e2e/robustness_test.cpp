@@ -602,6 +602,63 @@ TEST_F(Robustness, AnOverlongColourAnswerIsNeitherTypedNorSentBack) {
   }
 }
 
+// Whether the process has this signal ignored.
+bool ignores(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "SigIgn:") {
+      std::string mask;
+      status >> mask;
+      return (std::stoull(mask, nullptr, 16) >> (sig - 1)) & 1;
+    }
+    status.ignore(4096, '\n');
+  }
+  return false;
+}
+
+TEST_F(Robustness, ASignalIgnoredAtTheStartStaysIgnored) {
+  const std::string program = shell_quote(kBinary);
+  const struct {
+    int sig;
+    std::string command;
+    // SIGALRM is the program's own clock too: it keeps a handler, which
+    // ignores the signal from outside.
+    bool left_ignored = true;
+  } cases[] = {
+      {SIGHUP, "trap '' HUP; exec " + program},  // as under nohup
+      // A script's job in the background has SIGINT and SIGQUIT ignored.
+      {SIGINT, program + " </dev/tty & wait"},
+      {SIGQUIT, program + " </dev/tty & wait"},
+      {SIGTERM, "trap '' TERM; exec " + program},
+      {SIGUSR1, "trap '' USR1; exec " + program},
+      {SIGPIPE, "trap '' PIPE; exec " + program},
+      {SIGALRM, "trap '' ALRM; exec " + program, false},
+      // With job control, so that a stop not ignored would stop it.
+      {SIGTSTP, "set -m; trap '' TSTP; " + program + "; echo \"ended $?\""},
+      {SIGTTIN, "set -m; trap '' TTIN; " + program + "; echo \"ended $?\""},
+      {SIGTTOU, "set -m; trap '' TTOU; " + program + "; echo \"ended $?\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", c.command});
+    ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+    const pid_t child = child_of(t.pid());
+    const pid_t pid = child > 0 ? child : t.pid();
+    EXPECT_EQ(ignores(pid, c.sig), c.left_ignored);
+    ::kill(pid, c.sig);
+    t.type("14.2\r");
+    ASSERT_TRUE(walk(t, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+    EXPECT_EQ(ignores(pid, c.sig), c.left_ignored);
+    t.type("\x03");
+    EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+  }
+}
+
 TEST_F(Robustness, SignalsIgnoredByDefaultChangeNothing) {
   VtermPty& t = start_program();
   ASSERT_TRUE(walk(t, {kFrequency}));
