@@ -371,18 +371,23 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // The handlers come first: a signal the moment the modes change must find
+  // them. Until the shape is known, a crash restores at least the modes.
+  if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str())) {
+    const int error = errno;
+    ::close(fd);
+    throw std::system_error(error, std::generic_category(), "signal pipe");
+  }
   int typed = 0;
   if (::ioctl(fd, FIONREAD, &typed) != 0) typed = 0;
   // Keys typed before the start stay queued: TCSANOW, not TCSAFLUSH.
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
     ::close(fd);
+    signals::handed_back();
     return nullptr;
   }
   auto terminal =
       std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved), traits);
-  // Until the shape is known, a crash restores at least the modes.
-  if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
-    throw std::system_error(errno, std::generic_category(), "signal pipe");
   terminal->ask();
   return terminal;
 }

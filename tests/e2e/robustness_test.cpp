@@ -430,6 +430,46 @@ TEST_F(Robustness, KeysTypedBeforeTheStartAreTakenWithEnterAsEnter) {
   expect_handed_back(t);
 }
 
+// --- A signal in the first moments ------------------------------------------------
+
+TEST_F(Robustness, ASignalTheMomentTheTerminalGoesRawFindsItsHandler) {
+  // The sanitizers would refuse a library loaded before their own runtime.
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (const char* options = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + options;
+  const std::string preload = "LD_PRELOAD=" + shell_quote(E2E_RAISE_AT_RAW_MODE) + " " + asan;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.spawn("/bin/sh", {"-c", "exec env " + preload + " RAISE_AT_RAW_MODE=" + std::to_string(sig) +
+                                  " " + shell_quote(kBinary)});
+    const ExitResult r = t.wait_exit();
+    ASSERT_FALSE(r.timed_out) << t.dump();
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+    EXPECT_EQ(WTERMSIG(r.status), sig);
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+  }
+  {
+    SCOPED_TRACE("Terminal stop");
+    term_.reset();
+    VtermPty& t = terminal();
+    const std::string script =
+        "set -m; env " + preload + " RAISE_AT_RAW_MODE=" + std::to_string(SIGTSTP) + " " +
+        shell_quote(kBinary) + "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+    EXPECT_EQ(t.stty_now(), t.stty_before());
+    EXPECT_TRUE(t.cursor().visible);
+    t.type("\n");  // fg
+    ASSERT_TRUE(walk(t, {kMenu, kFarewell}));
+    EXPECT_TRUE(press_until(t, "x", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+  }
+}
+
 // --- Job control ------------------------------------------------------------------
 
 // The program's process, a child of the shell that runs it.
