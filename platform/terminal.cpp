@@ -132,11 +132,28 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
   return t;
 }
 
+// Job control is the controlling terminal's. The display may be another
+// terminal (standard output redirected to it): then the controlling one, if
+// there is any, says whether we are in the foreground.
+struct JobTerminal {
+  bool is_display = true;
+  int fd = -1;  // the controlling terminal when it is not the display, or -1
+};
+
+JobTerminal job_terminal_of(int display_fd) {
+  JobTerminal job;
+  if (::tcgetsid(display_fd) == ::getsid(0)) return job;
+  job.is_display = false;
+  job.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return job;
+}
+
 class TtyTerminal final : public Terminal, private Display {
  public:
-  TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
-              const TerminalTraits& traits)
+  TtyTerminal(int fd, JobTerminal job, const termios& saved, const termios& raw,
+              std::string typed_ahead, const TerminalTraits& traits)
       : fd_(fd),
+        job_(job),
         saved_(saved),
         raw_(raw),
         typed_ahead_(std::move(typed_ahead)),
@@ -145,6 +162,7 @@ class TtyTerminal final : public Terminal, private Display {
   ~TtyTerminal() override {
     restore();
     ::close(fd_);
+    if (job_.fd >= 0) ::close(job_.fd);
   }
 
   // The questions go out with the first frame, in one write; the answers are
@@ -250,7 +268,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_) return false;
     // A job in the background must leave the terminal to the shell.
-    if (::tcgetpgrp(fd_) != ::getpgrp()) return false;
+    if (!in_foreground()) return false;
     size_ = query_size(fd_);
     take_again_locked(std::exchange(suspended_, false));
     signals::arm_emergency_restore(true);
@@ -258,6 +276,12 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
  private:
+  bool in_foreground() const {
+    if (job_.is_display) return ::tcgetpgrp(fd_) == ::getpgrp();
+    // Without a controlling terminal there is no job control to wait for.
+    return job_.fd < 0 || ::tcgetpgrp(job_.fd) == ::getpgrp();
+  }
+
   // What hands the terminal back, at the end and for a stop. The window size
   // found at start comes back only for good.
   void hand_back_locked(bool for_good) {
@@ -322,6 +346,7 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   const int fd_;
+  const JobTerminal job_;
   const termios saved_;
   const termios raw_;
   mutable std::string typed_ahead_;  // taken into early_input_ by settle()
@@ -386,8 +411,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
     signals::handed_back();
     return nullptr;
   }
-  auto terminal =
-      std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved), traits);
+  auto terminal = std::make_unique<TtyTerminal>(fd, job_terminal_of(fd), saved, raw,
+                                                read_typed_ahead(fd, typed, saved), traits);
   terminal->ask();
   return terminal;
 }

@@ -53,9 +53,10 @@ class Terminal {
   // Job control. suspend() hands the terminal back as restore() does, for a
   // stop; frames given meanwhile are kept, not drawn. resume() takes it again
   // (raw modes, the keyboard protocol pushed again, the last frame drawn whole
-  // with its cursor) when the process is in the terminal's foreground, also
-  // after a stop that nobody handed back for (SIGSTOP). Returns whether the
-  // terminal is ours now; false while in the background, and after restore().
+  // with its cursor) when the process is in the foreground of the controlling
+  // terminal, which need not be this one, also after a stop that nobody
+  // handed back for (SIGSTOP). Returns whether the terminal is ours now;
+  // false while in the background, and after restore().
   virtual void suspend() = 0;
   virtual bool resume() = 0;
 };

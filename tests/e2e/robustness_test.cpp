@@ -578,6 +578,43 @@ TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   expect_handed_back(t);
 }
 
+TEST_F(Robustness, OnAnotherTerminalTheScreenComesBackAfterFg) {
+  // `ravudivu >/dev/pts/N`: it draws and reads keys there, while job control
+  // is the controlling terminal's, where the shell runs.
+  VtermPty display;
+  const std::string display_modes = display.stty_now();
+  VtermPty& t = terminal();
+  const std::string script = "set -m; " + shell_quote(kBinary) + " >" + display.slave_name() +
+                             "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(display, {kMenu, kFrequency}));
+  display.type("14");
+  ASSERT_TRUE(display.wait_for_text(18, 60, "14")) << display.dump();
+  const std::vector<std::string> before = rows_of(display);
+  const pid_t program = child_of(t.pid());
+  ASSERT_GT(program, 0);
+
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+  EXPECT_EQ(display.stty_now(), display_modes);
+  EXPECT_TRUE(display.cursor().visible);
+  const std::size_t written = display.output_bytes();
+
+  t.type("\n");  // fg: the whole screen is drawn again
+  ASSERT_TRUE(display.wait_for([&] { return display.output_bytes() > written; })) << display.dump();
+  ASSERT_TRUE(display.wait_for([&] { return rows_of(display) == before; })) << display.dump();
+  EXPECT_NE(display.stty_now(), display_modes);
+  display.type(".2\r");
+  ASSERT_TRUE(walk(display, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  display.type("\x03");
+  ASSERT_TRUE(display.wait_for([&] { return shows_anywhere(display, "Beliebige Taste"); }))
+      << display.dump();
+  EXPECT_TRUE(press_until(display, "q", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(display.stty_now(), display_modes);
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
 // --- Every other signal ---------------------------------------------------------
 
 TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
