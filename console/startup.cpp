@@ -94,6 +94,7 @@ class TtySession final : public TerminalSession {
       return terminal.resume();
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
+    callbacks.lost = [&terminal] { return terminal.lost(); };
     input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, *sink_,
                                                   std::move(callbacks), &terminal.charset());
   }

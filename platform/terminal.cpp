@@ -275,7 +275,19 @@ class TtyTerminal final : public Terminal, private Display {
     return true;
   }
 
+  bool lost() const override {
+    const int controlling = job_.is_display ? fd_ : job_.fd;
+    if (hung_up(fd_)) return true;
+    if (controlling < 0) return false;
+    return hung_up(controlling) || ::tcgetsid(controlling) != ::getsid(0);
+  }
+
  private:
+  static bool hung_up(int fd) {
+    pollfd p{fd, 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+
   bool in_foreground() const {
     if (job_.is_display) return ::tcgetpgrp(fd_) == ::getpgrp();
     // Without a controlling terminal there is no job control to wait for.

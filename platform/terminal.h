@@ -59,6 +59,9 @@ class Terminal {
   // false while in the background, and after restore().
   virtual void suspend() = 0;
   virtual bool resume() = 0;
+  // The terminal can never be ours again: it hung up, or the session lost its
+  // controlling terminal (the shell ended and left us in the background).
+  virtual bool lost() const = 0;
 };
 
 }  // namespace platform

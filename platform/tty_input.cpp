@@ -121,22 +121,34 @@ void TtyInput::Impl::run_loop() {
     pollfd fds[3] = {
         {stop[0], POLLIN, 0},
         {signals::wake_fd(), POLLIN, 0},  // -1 (ignored) when no handlers are installed
-        // A hung-up terminal would wake us for ever; one that is not ours
-        // would stop us (SIGTTIN) at every read.
-        {hung_up || !ours ? -1 : fd, POLLIN, 0},
+        // A hung-up terminal would wake us for ever. One that is not ours
+        // would stop us (SIGTTIN) at every read: only its hang-up is watched
+        // for then, which poll() reports unasked.
+        {hung_up ? -1 : fd, static_cast<short>(ours ? POLLIN : 0), 0},
     };
     // A job brought back to the foreground while it ran gets no SIGCONT:
-    // while the terminal is not ours, look now and then whether it is again.
+    // while the terminal is not ours, look now and then whether it is again,
+    // or whether it has gone for good.
     const int ready = ::poll(fds, 3, ours ? poll_timeout() : kBackgroundCheckMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       end_of_terminal();  // cannot wait any more: as good as a lost terminal
       return;
     }
-    if (ready == 0 && !ours && callbacks.resume) ours = callbacks.resume();
+    if (ready == 0 && !ours) {
+      if (callbacks.lost && callbacks.lost())
+        end_of_terminal();
+      else if (callbacks.resume)
+        ours = callbacks.resume();
+    }
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) take_signals();
-    if (fds[2].revents != 0) read_terminal();
+    if (fds[2].revents != 0) {
+      if (ours)
+        read_terminal();
+      else
+        end_of_terminal();  // hung up while in the background
+    }
     std::lock_guard lock(mutex);
     deliver(decoder.timeout(KeyDecoder::Clock::now()));
   }

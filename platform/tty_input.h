@@ -25,6 +25,9 @@ struct InputCallbacks {
   // now; while it is not (a job in the background), nothing is read from it.
   std::function<bool(int)> stop;
   std::function<bool()> resume;
+  // Asked now and then while the terminal is not ours: whether it never can
+  // be again (its session lost it). Then the end comes as on a hang-up.
+  std::function<bool()> lost;
 };
 
 class TtyInput {

@@ -3,7 +3,11 @@
 // ending inside a prompt, SIGTERM on every screen, a terminal far larger than
 // the screen. Every road either goes on or ends with its report, and hands the
 // terminal back as it found it.
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -613,6 +617,47 @@ TEST_F(Robustness, OnAnotherTerminalTheScreenComesBackAfterFg) {
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
   EXPECT_EQ(display.stty_now(), display_modes);
   EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+TEST_F(Robustness, AJobInTheBackgroundWhoseTerminalWentAwayEndsAsOnAHangUp) {
+  // The shell ends without a hang-up for its jobs (bash without huponexit);
+  // the window may stay open or close too. The program, no child of ours any
+  // more, comes to us when its shell is gone: its end can be seen.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const bool window_closes : {false, true}) {
+    SCOPED_TRACE(window_closes ? "the window closes as well" : "the window stays");
+    term_.reset();
+    VtermPty& t = terminal();
+    const std::string script = "set -m; " + shell_quote(kBinary) +
+                               "; echo \"stopped $?\"; read line; bg; read line; exit 0";
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+    ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+    const pid_t program = child_of(t.pid());
+    ASSERT_GT(program, 0);
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+    ASSERT_GE(pidfd, 0);
+    ::kill(program, SIGTSTP);
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+    t.type("\n");  // bg
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+    t.type("\n");  // the shell ends
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    if (window_closes) t.hang_up();
+
+    pollfd ended{pidfd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, static_cast<int>(kTimeout.count())), 1) << "still running";
+    int status = 0;
+    if (ended.revents == 0) ::kill(program, SIGKILL);
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ::close(pidfd);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    if (!window_closes) {
+      EXPECT_EQ(t.stty_now(), t.stty_before());
+      EXPECT_EQ(t.file_flags_now(), t.file_flags_before());
+    }
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // --- Every other signal ---------------------------------------------------------

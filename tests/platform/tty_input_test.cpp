@@ -53,6 +53,7 @@ class Recorder : public platform::KeySink {
         },
         nullptr,
         nullptr,
+        nullptr,
     };
   }
 

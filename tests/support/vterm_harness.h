@@ -102,6 +102,9 @@ class VtermPty {
   void stop_reading();
   // Reads again what the child writes.
   void resume_reading();
+  // The window closes: the pty's master side is closed, so the terminal hangs
+  // up. Nothing is read or typed after it.
+  void hang_up();
   // Waits for the child to end; SIGKILL once the timeout has passed.
   ExitResult wait_exit(std::chrono::milliseconds timeout = kTimeout);
   bool running() const;

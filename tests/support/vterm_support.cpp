@@ -113,7 +113,7 @@ VtermPty::~VtermPty() {
     ::waitpid(pid_, &status, 0);
   }
   [[maybe_unused]] ssize_t n = ::write(stop_pipe_[1], "x", 1);
-  reader_.join();
+  if (reader_.joinable()) reader_.join();
   for (int fd : {master_, slave_, stop_pipe_[0], stop_pipe_[1], pidfd_})
     if (fd >= 0) ::close(fd);
   vterm_free(vt_);
@@ -229,6 +229,16 @@ void VtermPty::stop_reading() {
 void VtermPty::resume_reading() {
   std::lock_guard lock(mutex_);
   reading_stopped_ = false;
+}
+
+void VtermPty::hang_up() {
+  // The reader goes first: it must not be left polling a closed descriptor.
+  [[maybe_unused]] ssize_t n = ::write(stop_pipe_[1], "x", 1);
+  if (reader_.joinable()) reader_.join();
+  std::lock_guard lock(mutex_);
+  ::close(master_);
+  master_ = -1;
+  hung_up_ = true;
 }
 
 void VtermPty::send_signal(int sig) {
