@@ -30,6 +30,14 @@ std::atomic<bool> continue_flag{false};
 // carried out yet; an outside SIGALRM is an end of its own.
 std::atomic<bool> overdue_armed{false};
 
+// A stop asked for by a signal, carried out by the input thread under the
+// display's lock, or by our own alarm when that thread is stuck (writing to
+// a terminal that reads nothing): then only the modes are given back, since
+// nothing written would get through, and the process stops in the handler.
+enum StopState : int { kNoStop, kStopAsked, kStopHandingBack, kStoppedByAlarm };
+std::atomic<int> stop_state{kNoStop};
+std::atomic<int> stop_signal{0};
+
 // What the crash path restores. A slot is filled completely before its index
 // is published, and a published slot is never written again while in use: the
 // restore changes a few times at most, so the slots go round long before one
@@ -155,6 +163,12 @@ void on_flag_signal(int sig) {
     continue_flag.store(true);
   } else if (sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU) {
     stop_flag.store(sig);
+    int none = kNoStop;
+    if (stop_state.compare_exchange_strong(none, kStopAsked)) {
+      stop_signal.store(sig);
+      // An end already due has its alarm running, and goes first.
+      if (terminate_flag.load() == 0) ::alarm(kTerminatePatienceSeconds);
+    }
   } else {
     int expected = 0;
     // The input thread ends the program in good order; should it be stuck
@@ -168,13 +182,52 @@ void on_flag_signal(int sig) {
   errno = saved;
 }
 
+// Stops the process by the stop signal's default action; returns once it
+// goes on. Async-signal-safe.
+void stop_by_default(int sig) {
+  struct sigaction ours {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(sig, &stop, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigset_t before;
+  ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
+  ::raise(sig);  // the whole process stops here until SIGCONT
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(sig, &ours, nullptr);
+}
+
+// The stop that the input thread could not carry out within the second.
+void stop_overdue() {
+  int state = stop_state.load();
+  while ((state == kStopAsked || state == kStopHandingBack) &&
+         !stop_state.compare_exchange_weak(state, kStoppedByAlarm)) {
+  }
+  if (state != kStopAsked && state != kStopHandingBack) return;  // carried out meanwhile
+  // The modes only, while the terminal is ours or its hand-back is stuck.
+  const int index = current_slot.load(std::memory_order_acquire);
+  const bool ours = restore_armed.load() || state == kStopHandingBack;
+  if (ours && index >= 0 && slots[index].modes_valid)
+    ::tcsetattr(slots[index].fd, TCSANOW, &slots[index].modes);
+  stop_by_default(stop_signal.load());
+}
+
 void on_alarm(int sig, siginfo_t* info, void*) {
   const bool ours = info != nullptr && info->si_code == SI_KERNEL;
   if (ours && overdue_armed.load()) {
     emergency_restore();
     die_now(terminate_flag.load());
   }
-  if (!ours && ignored_at_start[SIGALRM]) return;
+  if (ours) {
+    const int saved = errno;
+    stop_overdue();
+    errno = saved;
+    return;  // or an alarm for a stop carried out in time
+  }
+  if (ignored_at_start[SIGALRM]) return;
   on_flag_signal(sig);
 }
 
@@ -270,20 +323,18 @@ void forget_continue() {
   die_now(signal_number);
 }
 
+bool begin_stop() {
+  int asked = kStopAsked;
+  stop_state.compare_exchange_strong(asked, kStopHandingBack);
+  return asked != kStoppedByAlarm;
+}
+
 void stop_by(int signal_number) {
-  struct sigaction ours {};
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  ::sigaction(signal_number, &stop, &ours);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  sigset_t before;
-  ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
-  ::raise(signal_number);  // the whole process stops here until SIGCONT
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  ::sigaction(signal_number, &ours, nullptr);
+  const int state = stop_state.exchange(kNoStop);
+  if (terminate_flag.load() == 0) ::alarm(0);
+  // Our alarm has stopped the process already, and it has gone on since.
+  if (state == kStoppedByAlarm) return;
+  stop_by_default(signal_number);
 }
 
 AllSignalsBlocked::AllSignalsBlocked() {

@@ -53,9 +53,18 @@ void forget_continue();
 // has handed the terminal back. Never returns.
 [[noreturn]] void die_by(int signal_number);
 
+// A stop signal asks the input thread to hand the terminal back and stop; if
+// it has not done so within a second (stuck writing to a terminal that reads
+// nothing), our alarm gives the modes back and stops the process itself.
+// begin_stop() is called under the display's lock before the hand-back: false
+// when the alarm has stopped the process already, and then nothing is to be
+// written.
+bool begin_stop();
+
 // Stops the process by this stop signal's default action, after the caller has
 // handed the terminal back; returns once the process goes on (or at once where
-// the signal does not stop it: a process group without a shell to resume it).
+// the signal does not stop it: a process group without a shell to resume it,
+// or where the alarm has stopped it already for this signal).
 void stop_by(int signal_number);
 
 // Every signal blocked in the calling thread while it lives.

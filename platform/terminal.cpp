@@ -259,6 +259,9 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     suspended_ = true;
+    // Stopped by the alarm while this lock was held: the modes are back, and
+    // nothing was written, so the keyboard protocol is still pushed.
+    if (!signals::begin_stop()) return;
     signals::arm_emergency_restore(false);
     hand_back_locked(false);
   }
@@ -270,7 +273,8 @@ class TtyTerminal final : public Terminal, private Display {
     // A job in the background must leave the terminal to the shell.
     if (!in_foreground()) return false;
     size_ = query_size(fd_);
-    take_again_locked(std::exchange(suspended_, false));
+    suspended_ = false;
+    take_again_locked();
     signals::arm_emergency_restore(true);
     return true;
   }
@@ -299,9 +303,10 @@ class TtyTerminal final : public Terminal, private Display {
   void hand_back_locked(bool for_good) {
     HandBack what;
     what.start_shape = start_shape_;
-    what.pop_kitty = kitty_;
+    what.pop_kitty = kitty_pushed_;
     if (for_good) what.window = size_before_resize_;
     write_all(fd_, renderer_.hand_back(what));
+    kitty_pushed_ = false;
     // Key releases still unread are in the kitty encoding, which the next
     // program would take for typed text.
     if (kitty_) ::tcflush(fd_, TCIFLUSH);
@@ -309,10 +314,12 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   // What takes it again after a stop: the modes, the keyboard protocol (unless
-  // nobody popped it: an outside SIGSTOP), and the whole last frame.
-  void take_again_locked(bool was_handed_back) {
+  // nobody popped it: an outside SIGSTOP, or a stop by the alarm), and the
+  // whole last frame.
+  void take_again_locked() {
     ::tcsetattr(fd_, TCSANOW, &raw_);
-    if (kitty_ && was_handed_back) write_all(fd_, kPushKitty);
+    if (kitty_ && !kitty_pushed_) write_all(fd_, kPushKitty);
+    kitty_pushed_ = kitty_;
     renderer_.invalidate();
     if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
   }
@@ -341,6 +348,7 @@ class TtyTerminal final : public Terminal, private Display {
       early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
       std::lock_guard lock(mutex_);
+      kitty_pushed_ = kitty_;
       if (reader.device_type() >= 0) {
         // The terminal's own word beats what the environment suggested.
         renderer_.set_back_colour_erase(reader.device_type() != kScreenDeviceType);
@@ -380,6 +388,7 @@ class TtyTerminal final : public Terminal, private Display {
   mutable Renderer renderer_;  // settle() may find it must draw differently
   Frame latest_{};
   bool have_frame_ = false;
+  mutable bool kitty_pushed_ = false;  // the protocol is pushed now; settle() pushes it
   bool restored_ = false;
   bool suspended_ = false;  // handed back for a stop
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -548,6 +549,71 @@ TEST_F(Robustness, StoppedAndResumedInAPromptTheEntryGoesOnWhereItWas) {
     EXPECT_EQ(t.kitty_depth(), 0);
     EXPECT_TRUE(t.cursor().visible);
   }
+}
+
+// The state of a process as /proc shows it: 'T' when stopped.
+char state_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
+}
+
+// Whether one of the process's threads sleeps in a write().
+bool blocked_writing(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream syscall(task.path() / "syscall");
+    long number = -1;
+    if (syscall >> number && number == SYS_write) return true;
+  }
+  return false;
+}
+
+TEST_F(Robustness, AStopIsCarriedOutWhileTheTerminalReadsNothing) {
+  VtermPty& t = terminal();
+  t.emulate_kitty_keyboard();
+  const std::string script =
+      "set -m; " + shell_quote(kBinary) + "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+  ASSERT_TRUE(t.wait_for([&] { return t.kitty_depth() == 1; }));
+  const std::vector<std::string> before = rows_of(t);
+  const pid_t program = child_of(t.pid());
+  ASSERT_GT(program, 0);
+
+  // Every resize redraws the whole screen: soon a write blocks.
+  t.stop_reading();
+  bool blocked = false;
+  for (int i = 1; i <= 2000 && !blocked; ++i) {
+    t.resize(25, 80 + i % 2);
+    blocked = t.wait_for([&] { return blocked_writing(program); }, 2ms);
+  }
+  ASSERT_TRUE(blocked);
+  if (t.columns() != 80) t.resize(25, 80);
+  ::kill(program, SIGTSTP);
+  bool stopped = false;
+  for (auto waited = 0ms; waited < kTimeout && !stopped; waited += 10ms)
+    stopped = t.wait_for([&] { return state_of(program) == 'T'; }, 10ms);
+  ASSERT_TRUE(stopped) << "never stopped";
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+
+  // The terminal reads again: what was on its way is drawn, then the shell's line.
+  t.resume_reading();
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+  t.type("\n");  // fg: the whole screen comes back, the entry goes on
+  ASSERT_TRUE(t.wait_for([&] { return rows_of(t) == before; })) << t.dump();
+  EXPECT_EQ(t.kitty_depth(), 1);
+  t.type("14.2\r");
+  ASSERT_TRUE(
+      walk(t, {{"", 18, 60, "14.2"}, {"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  t.type("\x03");
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "Beliebige Taste"); })) << t.dump();
+  EXPECT_TRUE(press_until(t, "q", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+  EXPECT_EQ(t.kitty_depth(), 0);
 }
 
 TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
