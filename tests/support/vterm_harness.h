@@ -65,18 +65,30 @@ class VtermPty {
   VtermPty(const VtermPty&) = delete;
   VtermPty& operator=(const VtermPty&) = delete;
 
+  // The reader thread runs from the start: these settings are taken under its
+  // lock.
   // Before spawn: answer the kitty keyboard query and keep its flag stack, as a
   // terminal with that protocol does.
-  void emulate_kitty_keyboard() { kitty_emulated_ = true; }
+  void emulate_kitty_keyboard() {
+    std::lock_guard lock(mutex_);
+    kitty_emulated_ = true;
+  }
   // Before spawn: resize on the window operation CSI 8 ; rows ; columns t, as
   // xterm does.
-  void obey_window_operations() { window_ops_ = true; }
+  void obey_window_operations() {
+    std::lock_guard lock(mutex_);
+    window_ops_ = true;
+  }
   // Before spawn: take the child's bytes as ISO 8859-1, as a Latin-1 terminal
   // does (the screen queries still answer in UTF-8).
-  void speak_latin1() { latin1_ = true; }
+  void speak_latin1() {
+    std::lock_guard lock(mutex_);
+    latin1_ = true;
+  }
   // Before spawn: answer the queries for the default foreground (OSC 10) and
   // the cursor colour (OSC 12) with these colours, as xterm does.
   void answer_colours(std::string foreground, std::string cursor) {
+    std::lock_guard lock(mutex_);
     foreground_answer_ = std::move(foreground);
     cursor_answer_ = std::move(cursor);
   }
