@@ -1,8 +1,11 @@
 // The real binary when the world around it misbehaves: the terminal resized at
 // any moment, the sound server killed in the middle of a tune, standard input
-// ending inside a prompt, SIGTERM on every screen, a terminal far larger than
-// the screen. Every road either goes on or ends with its report, and hands the
-// terminal back as it found it.
+// ending inside a prompt, SIGTERM on every screen, every signal from outside,
+// at the first moment too and ignored from the start, stops while the terminal
+// reads nothing, a terminal that goes away under a job in the background, the
+// screen on another terminal, a terminal far larger than the screen. Every road
+// either goes on or ends with its report, and hands the terminal back as it
+// found it.
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
