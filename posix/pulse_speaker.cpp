@@ -310,7 +310,7 @@ class AudioThread {
 
 void run_audio(std::shared_ptr<Shared> shared) {
   // Loading the library takes much stack: a crash there must still hand back.
-  const signals::AlternateStack crash_stack;
+  const signals::ThreadSignals thread_signals;
   AudioThread(std::move(shared)).run();
 }
 
@@ -340,7 +340,7 @@ class PulseSpeaker final : public Speaker {
   void begin() override {
     std::lock_guard lock(shared_->mutex);
     if (!audio_.joinable()) {
-      audio_ = std::thread([shared = shared_] {
+      audio_ = signals::start_thread<std::thread>([shared = shared_] {
         // Out of memory in there: silence, and nothing may leave the thread.
         try {
           run_audio(shared);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 namespace platform::signals {
 namespace {
@@ -29,16 +30,24 @@ std::atomic<bool> continue_flag{false};
 // carried out yet; an outside SIGALRM is an end of its own.
 std::atomic<bool> overdue_armed{false};
 
+// A stop asked for by a signal, carried out by the input thread under the
+// display's lock, or by our own alarm when that thread is stuck (writing to
+// a terminal that reads nothing): then only the modes are given back, since
+// nothing written would get through, and the process stops in the handler.
+enum StopState : int { kNoStop, kStopAsked, kStopHandingBack, kStoppedByAlarm };
+std::atomic<int> stop_state{kNoStop};
+std::atomic<int> stop_signal{0};
+
 // What the crash path restores. A slot is filled completely before its index
 // is published, and a published slot is never written again while in use: the
 // restore changes a few times at most, so the slots go round long before one
-// comes back.
+// comes back. The bytes are sized here, outside any handler: whatever the
+// terminal answered at start goes in whole.
 struct Restore {
   int fd = -1;
   termios modes{};
   bool modes_valid = false;
-  char bytes[256] = {};
-  std::size_t length = 0;
+  std::string bytes;
 };
 constexpr int kSlots = 4;
 Restore slots[kSlots];
@@ -57,6 +66,22 @@ constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 bool is_crash_signal(int sig) {
   return std::find(std::begin(kCrashSignals), std::end(kCrashSignals), sig) !=
          std::end(kCrashSignals);
+}
+
+// Signals that were ignored when the program started (nohup, a script's job in
+// the background) stay ignored. Not the crash signals, our own faults, nor
+// SIGCONT and SIGWINCH, which we need to draw again; SIGALRM is our own clock
+// too: it keeps its handler, which then ignores it only from outside.
+bool ignored_at_start[NSIG] = {};
+
+bool may_stay_ignored(int sig) {
+  return !is_crash_signal(sig) && sig != SIGCONT && sig != SIGWINCH;
+}
+
+bool ignored_now(int sig) {
+  struct sigaction found {};
+  if (::sigaction(sig, nullptr, &found) != 0) return false;
+  return !(found.sa_flags & SA_SIGINFO) && found.sa_handler == SIG_IGN;
 }
 
 template <typename F>
@@ -111,11 +136,13 @@ void emergency_restore() {
   if (index < 0) return;
   const Restore& r = slots[index];
   if (r.fd < 0) return;
+  // The open file description is the shell's too: its flags go back as found.
   const int flags = ::fcntl(r.fd, F_GETFL);
   if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags | O_NONBLOCK);
-  [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes, r.length);
+  [[maybe_unused]] ssize_t n = ::write(r.fd, r.bytes.data(), r.bytes.size());
   if (answers_awaited.exchange(false)) drain_answers(r.fd);
   if (r.modes_valid) ::tcsetattr(r.fd, TCSANOW, &r.modes);
+  if (flags >= 0) ::fcntl(r.fd, F_SETFL, flags);
 }
 
 [[noreturn]] void die_now(int sig) {
@@ -136,6 +163,12 @@ void on_flag_signal(int sig) {
     continue_flag.store(true);
   } else if (sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU) {
     stop_flag.store(sig);
+    int none = kNoStop;
+    if (stop_state.compare_exchange_strong(none, kStopAsked)) {
+      stop_signal.store(sig);
+      // An end already due has its alarm running, and goes first.
+      if (terminate_flag.load() == 0) ::alarm(kTerminatePatienceSeconds);
+    }
   } else {
     int expected = 0;
     // The input thread ends the program in good order; should it be stuck
@@ -149,11 +182,52 @@ void on_flag_signal(int sig) {
   errno = saved;
 }
 
+// Stops the process by the stop signal's default action; returns once it
+// goes on. Async-signal-safe.
+void stop_by_default(int sig) {
+  struct sigaction ours {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(sig, &stop, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigset_t before;
+  ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
+  ::raise(sig);  // the whole process stops here until SIGCONT
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(sig, &ours, nullptr);
+}
+
+// The stop that the input thread could not carry out within the second.
+void stop_overdue() {
+  int state = stop_state.load();
+  while ((state == kStopAsked || state == kStopHandingBack) &&
+         !stop_state.compare_exchange_weak(state, kStoppedByAlarm)) {
+  }
+  if (state != kStopAsked && state != kStopHandingBack) return;  // carried out meanwhile
+  // The modes only, while the terminal is ours or its hand-back is stuck.
+  const int index = current_slot.load(std::memory_order_acquire);
+  const bool ours = restore_armed.load() || state == kStopHandingBack;
+  if (ours && index >= 0 && slots[index].modes_valid)
+    ::tcsetattr(slots[index].fd, TCSANOW, &slots[index].modes);
+  stop_by_default(stop_signal.load());
+}
+
 void on_alarm(int sig, siginfo_t* info, void*) {
-  if (info != nullptr && info->si_code == SI_KERNEL && overdue_armed.load()) {
+  const bool ours = info != nullptr && info->si_code == SI_KERNEL;
+  if (ours && overdue_armed.load()) {
     emergency_restore();
     die_now(terminate_flag.load());
   }
+  if (ours) {
+    const int saved = errno;
+    stop_overdue();
+    errno = saved;
+    return;  // or an alarm for a stop carried out in time
+  }
+  if (ignored_at_start[SIGALRM]) return;
   on_flag_signal(sig);
 }
 
@@ -186,11 +260,7 @@ bool install(int tty_fd, const void* saved_termios, const char* emergency_restor
   r.fd = tty_fd;
   r.modes_valid = saved_termios != nullptr;
   if (saved_termios) std::memcpy(&r.modes, saved_termios, sizeof r.modes);
-  r.length = 0;
-  if (emergency_restore) {
-    r.length = std::min(std::strlen(emergency_restore), sizeof r.bytes);
-    std::memcpy(r.bytes, emergency_restore, r.length);
-  }
+  r.bytes = emergency_restore ? emergency_restore : "";
   current_slot.store(next_slot, std::memory_order_release);
   next_slot = (next_slot + 1) % kSlots;
   if (installed) return true;
@@ -204,9 +274,10 @@ bool install(int tty_fd, const void* saved_termios, const char* emergency_restor
   (void)main_stack;
   installed = true;
   for_each_handled_signal([](int sig) {
+    ignored_at_start[sig] = may_stay_ignored(sig) && ignored_now(sig);
     if (sig == SIGALRM)
       set_alarm_handler();
-    else
+    else if (!ignored_at_start[sig])
       set_handler(sig, is_crash_signal(sig) ? on_crash : on_flag_signal);
   });
   return true;
@@ -223,7 +294,8 @@ void arm_emergency_restore(bool armed) {
 void handed_back() {
   restore_armed.store(false);
   if (!installed) return;
-  for_each_handled_signal([](int sig) { ::signal(sig, SIG_DFL); });
+  for_each_handled_signal(
+      [](int sig) { ::signal(sig, ignored_at_start[sig] ? SIG_IGN : SIG_DFL); });
   if (const int sig = terminate_flag.load(); sig != 0) die_now(sig);
 }
 
@@ -251,20 +323,35 @@ void forget_continue() {
   die_now(signal_number);
 }
 
+bool begin_stop() {
+  int asked = kStopAsked;
+  stop_state.compare_exchange_strong(asked, kStopHandingBack);
+  return asked != kStoppedByAlarm;
+}
+
 void stop_by(int signal_number) {
-  struct sigaction ours {};
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  ::sigaction(signal_number, &stop, &ours);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  sigset_t before;
-  ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
-  ::raise(signal_number);  // the whole process stops here until SIGCONT
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  ::sigaction(signal_number, &ours, nullptr);
+  const int state = stop_state.exchange(kNoStop);
+  if (terminate_flag.load() == 0) ::alarm(0);
+  // Our alarm has stopped the process already, and it has gone on since.
+  if (state == kStoppedByAlarm) return;
+  stop_by_default(signal_number);
+}
+
+AllSignalsBlocked::AllSignalsBlocked() {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before_);
+}
+
+AllSignalsBlocked::~AllSignalsBlocked() {
+  ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+ThreadSignals::ThreadSignals() {
+  sigset_t crashes;
+  sigemptyset(&crashes);
+  for (int sig : kCrashSignals) sigaddset(&crashes, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &crashes, nullptr);
 }
 
 namespace {

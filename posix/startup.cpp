@@ -97,6 +97,7 @@ class TtySession final : public TerminalSession {
     };
     callbacks.resume = [&terminal] { return terminal.resume(); };
     callbacks.typed_while_stopped = [&terminal] { return terminal.take_typed_while_stopped(); };
+    callbacks.lost = [&terminal] { return terminal.lost(); };
     input_ = std::make_unique<platform::TtyInput>(&cp437::from_unicode, sink_, std::move(callbacks),
                                                   &terminal.charset());
   }

@@ -134,11 +134,28 @@ TerminalTraits traits_of(const TerminalProfile& profile) {
   return t;
 }
 
+// Job control is the controlling terminal's. The display may be another
+// terminal (standard output redirected to it): then the controlling one, if
+// there is any, says whether we are in the foreground.
+struct JobTerminal {
+  bool is_display = true;
+  int fd = -1;  // the controlling terminal when it is not the display, or -1
+};
+
+JobTerminal job_terminal_of(int display_fd) {
+  JobTerminal job;
+  if (::tcgetsid(display_fd) == ::getsid(0)) return job;
+  job.is_display = false;
+  job.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return job;
+}
+
 class TtyTerminal final : public Terminal, private Display {
  public:
-  TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
-              const TerminalTraits& traits, bool konsole)
+  TtyTerminal(int fd, JobTerminal job, const termios& saved, const termios& raw,
+              std::string typed_ahead, const TerminalTraits& traits, bool konsole)
       : fd_(fd),
+        job_(job),
         saved_(saved),
         raw_(raw),
         konsole_(konsole),
@@ -148,6 +165,7 @@ class TtyTerminal final : public Terminal, private Display {
   ~TtyTerminal() override {
     restore();
     ::close(fd_);
+    if (job_.fd >= 0) ::close(job_.fd);
   }
 
   // The questions go out with the first frame, in one write; the answers are
@@ -254,6 +272,9 @@ class TtyTerminal final : public Terminal, private Display {
     if (restored_ || suspended_) return;
     suspended_ = true;
     size_message_shown_ = false;
+    // Stopped by the alarm while this lock was held: the modes are back, and
+    // nothing was written, so the keyboard protocol is still pushed.
+    if (!signals::begin_stop()) return;
     signals::arm_emergency_restore(false);
     hand_back_locked(false);
   }
@@ -263,7 +284,7 @@ class TtyTerminal final : public Terminal, private Display {
     std::lock_guard lock(mutex_);
     if (restored_) return false;
     // A job in the background must leave the terminal to the shell.
-    if (::tcgetpgrp(fd_) != ::getpgrp()) return false;
+    if (!in_foreground()) return false;
     size_ = query_size(fd_);
     size_message_shown_ = !fits(size_);
     take_again_locked(std::exchange(suspended_, false));
@@ -271,15 +292,34 @@ class TtyTerminal final : public Terminal, private Display {
     return true;
   }
 
+  bool lost() const override {
+    const int controlling = job_.is_display ? fd_ : job_.fd;
+    if (hung_up(fd_)) return true;
+    if (controlling < 0) return false;
+    return hung_up(controlling) || ::tcgetsid(controlling) != ::getsid(0);
+  }
+
  private:
+  static bool hung_up(int fd) {
+    pollfd p{fd, 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+
+  bool in_foreground() const {
+    if (job_.is_display) return ::tcgetpgrp(fd_) == ::getpgrp();
+    // Without a controlling terminal there is no job control to wait for.
+    return job_.fd < 0 || ::tcgetpgrp(job_.fd) == ::getpgrp();
+  }
+
   // What hands the terminal back, at the end and for a stop. The window size
   // found at start comes back only for good.
   void hand_back_locked(bool for_good) {
     HandBack what;
     what.start_shape = start_shape_;
-    what.pop_kitty = kitty_;
+    what.pop_kitty = kitty_pushed_;
     if (for_good) what.window = size_before_resize_;
     write_all(fd_, renderer_.hand_back(what));
+    kitty_pushed_ = false;
     // Key releases still unread are in the kitty encoding, which the next
     // program would take for typed text.
     if (kitty_) ::tcflush(fd_, TCIFLUSH);
@@ -287,7 +327,8 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   // What takes it again after a stop: the modes, the keyboard protocol (unless
-  // nobody popped it: an outside SIGSTOP), and the whole last frame.
+  // nobody popped it: an outside SIGSTOP, or a stop by the alarm), and the
+  // whole last frame.
   void take_again_locked(bool was_handed_back) {
     // Keys typed while the terminal was handed back wait in it, in the form
     // its modes then gave them.
@@ -298,7 +339,8 @@ class TtyTerminal final : public Terminal, private Display {
       typed = 0;
     ::tcsetattr(fd_, TCSANOW, &raw_);
     if (typed > 0) typed_while_stopped_ += read_typed_ahead(fd_, typed, meanwhile);
-    if (kitty_ && was_handed_back) write_all(fd_, kPushKitty);
+    if (kitty_ && !kitty_pushed_) write_all(fd_, kPushKitty);
+    kitty_pushed_ = kitty_;
     renderer_.invalidate();
     if (have_frame_ || !fits(size_)) write_all(fd_, renderer_.render(latest_, size_));
   }
@@ -330,6 +372,7 @@ class TtyTerminal final : public Terminal, private Display {
       early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
       std::lock_guard lock(mutex_);
+      kitty_pushed_ = kitty_;
       if (reader.device_type() >= 0) {
         // The terminal's own word beats what the environment suggested.
         renderer_.set_back_colour_erase(reader.device_type() != kScreenDeviceType);
@@ -347,6 +390,7 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   const int fd_;
+  const JobTerminal job_;
   const termios saved_;
   const termios raw_;
   const bool konsole_;
@@ -369,6 +413,7 @@ class TtyTerminal final : public Terminal, private Display {
   mutable Renderer renderer_;  // settle() may find it must draw differently
   Frame latest_{};
   bool have_frame_ = false;
+  mutable bool kitty_pushed_ = false;  // the protocol is pushed now; settle() pushes it
   bool restored_ = false;
   bool suspended_ = false;  // handed back for a stop
   std::string typed_while_stopped_;
@@ -400,18 +445,24 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // The handlers come first: a signal the moment the modes change must find
+  // them. Until the shape is known, a crash restores at least the modes.
+  if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str())) {
+    const int error = errno;
+    ::close(fd);
+    throw std::system_error(error, std::generic_category(), "signal pipe");
+  }
   int typed = 0;
   if (::ioctl(fd, FIONREAD, &typed) != 0) typed = 0;
   // Keys typed before the start stay queued: TCSANOW, not TCSAFLUSH.
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
     ::close(fd);
+    signals::handed_back();
     return nullptr;
   }
-  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved),
-                                                traits, profile.konsole);
-  // Until the shape is known, a crash restores at least the modes.
-  if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
-    throw std::system_error(errno, std::generic_category(), "signal pipe");
+  auto terminal =
+      std::make_unique<TtyTerminal>(fd, job_terminal_of(fd), saved, raw,
+                                    read_typed_ahead(fd, typed, saved), traits, profile.konsole);
   terminal->ask();
   return terminal;
 }

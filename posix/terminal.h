@@ -60,11 +60,15 @@ class Terminal {
   // Job control. suspend() hands the terminal back as restore() does, for a
   // stop; frames given meanwhile are kept, not drawn. resume() takes it again
   // (raw modes, the keyboard protocol pushed again, the last frame drawn whole
-  // with its cursor) when the process is in the terminal's foreground, also
-  // after a stop that nobody handed back for (SIGSTOP). Returns whether the
-  // terminal is ours now; false while in the background, and after restore().
+  // with its cursor) when the process is in the foreground of the controlling
+  // terminal, which need not be this one, also after a stop that nobody
+  // handed back for (SIGSTOP). Returns whether the terminal is ours now;
+  // false while in the background, and after restore().
   virtual void suspend() = 0;
   virtual bool resume() = 0;
+  // The terminal can never be ours again: it hung up, or the session lost its
+  // controlling terminal (the shell ended and left us in the background).
+  virtual bool lost() const = 0;
 };
 
 }  // namespace platform

@@ -102,14 +102,10 @@ int TtyInput::Impl::poll_timeout() {
 }
 
 void TtyInput::Impl::run() {
-  const signals::AlternateStack crash_stack;
-  // The hand-back for a stop may have to run while the job is in the
-  // background; a SIGTTOU for its own writes would only come back here and
-  // ask for the same stop again and again.
-  sigset_t no_ttou;
-  sigemptyset(&no_ttou);
-  sigaddset(&no_ttou, SIGTTOU);
-  ::pthread_sigmask(SIG_BLOCK, &no_ttou, nullptr);
+  // SIGTTOU stays blocked here: the hand-back for a stop may have to run
+  // while the job is in the background, and a SIGTTOU for its own writes
+  // would only come back here and ask for the same stop again and again.
+  const signals::ThreadSignals thread_signals;
   try {
     run_loop();
   } catch (...) {
@@ -129,22 +125,34 @@ void TtyInput::Impl::run_loop() {
     pollfd fds[3] = {
         {stop[0], POLLIN, 0},
         {signals::wake_fd(), POLLIN, 0},  // -1 (ignored) when no handlers are installed
-        // A hung-up terminal would wake us for ever; one that is not ours
-        // would stop us (SIGTTIN) at every read.
-        {hung_up || !ours ? -1 : fd, POLLIN, 0},
+        // A hung-up terminal would wake us for ever. One that is not ours
+        // would stop us (SIGTTIN) at every read: only its hang-up is watched
+        // for then, which poll() reports unasked.
+        {hung_up ? -1 : fd, static_cast<short>(ours ? POLLIN : 0), 0},
     };
     // A job brought back to the foreground while it ran gets no SIGCONT:
-    // while the terminal is not ours, look now and then whether it is again.
+    // while the terminal is not ours, look now and then whether it is again,
+    // or whether it has gone for good.
     const int ready = ::poll(fds, 3, ours ? poll_timeout() : kBackgroundCheckMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       end_of_terminal();  // cannot wait any more: as good as a lost terminal
       return;
     }
-    if (ready == 0 && !ours && callbacks.resume) taken_again(callbacks.resume());
+    if (ready == 0 && !ours) {
+      if (callbacks.lost && callbacks.lost())
+        end_of_terminal();
+      else if (callbacks.resume)
+        taken_again(callbacks.resume());
+    }
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) take_signals();
-    if (fds[2].revents != 0) read_terminal();
+    if (fds[2].revents != 0) {
+      if (ours)
+        read_terminal();
+      else
+        end_of_terminal();  // hung up while in the background
+    }
     std::lock_guard lock(mutex);
     deliver(decoder.timeout(KeyDecoder::Clock::now()));
   }
@@ -212,7 +220,7 @@ void TtyInput::start(int tty_fd, bool kitty_keyboard, std::string early_input) {
   impl_->fd = tty_fd;
   impl_->decoder.set_kitty_keys(kitty_keyboard);
   impl_->early = std::move(early_input);
-  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+  impl_->thread = signals::start_thread<std::thread>([impl = impl_.get()] { impl->run(); });
 }
 
 void TtyInput::discard_pending() {

@@ -28,6 +28,9 @@ struct InputCallbacks {
   // After stop or resume took the terminal again: the keys typed while it was
   // handed back, decoded before anything read from it later.
   std::function<std::string()> typed_while_stopped;
+  // Asked now and then while the terminal is not ours: whether it never can
+  // be again (its session lost it). Then the end comes as on a hang-up.
+  std::function<bool()> lost;
 };
 
 class TtyInput {

@@ -40,7 +40,8 @@ void TunePlayer::start_playback() {
   // The thread comes with the first tune, so that none runs before the first
   // frame is out.
   if (!ticker_.joinable())
-    ticker_ = std::jthread([this](const std::stop_token& quit) { run_ticks(quit); });
+    ticker_ = platform::signals::start_thread<std::jthread>(
+        [this](const std::stop_token& quit) { run_ticks(quit); });
   queue_.start();
   tick_ = 0;
   start_ = clock_->now();
@@ -74,7 +75,7 @@ void TunePlayer::reset_settings() {
 }
 
 void TunePlayer::run_ticks(const std::stop_token& quit) {
-  const platform::signals::AlternateStack crash_stack;
+  const platform::signals::ThreadSignals thread_signals;
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, quit, [&] { return queue_.running(); });

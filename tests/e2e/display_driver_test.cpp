@@ -203,6 +203,7 @@ TEST_F(DisplayDriver, HandsBackTheCursorShapeFoundAtStartAndTheModes) {
   ASSERT_FALSE(end.timed_out);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(t.stty_now(), t.stty_before());
+  EXPECT_EQ(t.file_flags_now(), t.file_flags_before());
   const VtCursor c = t.cursor();
   EXPECT_TRUE(c.visible);
   EXPECT_EQ(c.shape, VtCursorShape::kUnderline);
@@ -267,6 +268,7 @@ TEST_F(DisplayDriver, OutsideSignalsAndACrashHandTheTerminalBack) {
     EXPECT_TRUE(WIFSIGNALED(end.status));
     EXPECT_EQ(WTERMSIG(end.status), c.sig);
     EXPECT_EQ(t.stty_now(), t.stty_before());
+    EXPECT_EQ(t.file_flags_now(), t.file_flags_before());
     EXPECT_TRUE(t.cursor().visible);
     EXPECT_TRUE(t.pen_is_default());
     EXPECT_EQ(t.kitty_depth(), 0);

@@ -66,6 +66,9 @@ class ProgramFixture : public VtermTest {
   }
   static void expect_handed_back(const VtermPty& t) {
     EXPECT_EQ(t.stty_now(), t.stty_before());
+    // The shell shares the open file description: O_NONBLOCK left on it would
+    // make its reads fail.
+    EXPECT_EQ(t.file_flags_now(), t.file_flags_before());
     EXPECT_TRUE(t.cursor().visible);
     EXPECT_TRUE(t.pen_is_default());
   }

@@ -287,6 +287,7 @@ TEST_F(VtermTest, SigtermEndsEvenWhenTheTerminalStopsReading) {
   ASSERT_TRUE(WIFSIGNALED(r.status));
   EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
   EXPECT_EQ(t.stty_now(), t.stty_before());
+  EXPECT_EQ(t.file_flags_now(), t.file_flags_before());
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 // The real binary when the world around it misbehaves: the terminal resized at
 // any moment, the sound server killed in the middle of a tune, standard input
-// ending inside a prompt, SIGTERM on every screen, a terminal far larger than
-// the screen. Every road either goes on or ends with its report, and hands the
-// terminal back as it found it.
+// ending inside a prompt, SIGTERM on every screen, every signal from outside,
+// at the first moment too and ignored from the start, stops while the terminal
+// reads nothing, a terminal that goes away under a job in the background, the
+// screen on another terminal, a terminal far larger than the screen. Every road
+// either goes on or ends with its report, and hands the terminal back as it
+// found it.
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -533,6 +541,46 @@ TEST_F(Robustness, KeysTypedBeforeTheStartAreTakenWithEnterAsEnter) {
   expect_handed_back(t);
 }
 
+// --- A signal in the first moments ------------------------------------------------
+
+TEST_F(Robustness, ASignalTheMomentTheTerminalGoesRawFindsItsHandler) {
+  // The sanitizers would refuse a library loaded before their own runtime.
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (const char* options = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + options;
+  const std::string preload = "LD_PRELOAD=" + shell_quote(E2E_RAISE_AT_RAW_MODE) + " " + asan;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.spawn("/bin/sh", {"-c", "exec env " + preload + " RAISE_AT_RAW_MODE=" + std::to_string(sig) +
+                                  " " + shell_quote(kBinary)});
+    const ExitResult r = t.wait_exit();
+    ASSERT_FALSE(r.timed_out) << t.dump();
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+    EXPECT_EQ(WTERMSIG(r.status), sig);
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+  }
+  {
+    SCOPED_TRACE("Terminal stop");
+    term_.reset();
+    VtermPty& t = terminal();
+    const std::string script =
+        "set -m; env " + preload + " RAISE_AT_RAW_MODE=" + std::to_string(SIGTSTP) + " " +
+        shell_quote(kBinary) + "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+    EXPECT_EQ(t.stty_now(), t.stty_before());
+    EXPECT_TRUE(t.cursor().visible);
+    t.type("\n");  // fg
+    ASSERT_TRUE(walk(t, {kMenu, kFarewell}));
+    EXPECT_TRUE(press_until(t, "x", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
+  }
+}
+
 // --- Job control ------------------------------------------------------------------
 
 // The program's process, a child of the shell that runs it.
@@ -646,6 +694,62 @@ TEST_F(Robustness, KeysTypedWhileStoppedFromOutsideKeepTheirEnters) {
   expect_handed_back(t);
 }
 
+// Whether one of the process's threads sleeps in a write().
+bool blocked_writing(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream syscall(task.path() / "syscall");
+    long number = -1;
+    if (syscall >> number && number == SYS_write) return true;
+  }
+  return false;
+}
+
+TEST_F(Robustness, AStopIsCarriedOutWhileTheTerminalReadsNothing) {
+  VtermPty& t = terminal();
+  t.emulate_kitty_keyboard();
+  const std::string script =
+      "set -m; " + shell_quote(kBinary) + "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+  ASSERT_TRUE(t.wait_for([&] { return t.kitty_depth() == 1; }));
+  const std::vector<std::string> before = rows_of(t);
+  const pid_t program = child_of(t.pid());
+  ASSERT_GT(program, 0);
+
+  // Every resize redraws the whole screen: soon a write blocks.
+  t.stop_reading();
+  bool blocked = false;
+  for (int i = 1; i <= 2000 && !blocked; ++i) {
+    t.resize(25, 80 + i % 2);
+    blocked = t.wait_for([&] { return blocked_writing(program); }, 2ms);
+  }
+  ASSERT_TRUE(blocked);
+  if (t.columns() != 80) t.resize(25, 80);
+  ::kill(program, SIGTSTP);
+  bool stopped = false;
+  for (auto waited = 0ms; waited < kTimeout && !stopped; waited += 10ms)
+    stopped = t.wait_for([&] { return process_state(program) == 'T'; }, 10ms);
+  ASSERT_TRUE(stopped) << "never stopped";
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+
+  // The terminal reads again: what was on its way is drawn, then the shell's line.
+  t.resume_reading();
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+  t.type("\n");  // fg: the whole screen comes back, the entry goes on
+  ASSERT_TRUE(t.wait_for([&] { return rows_of(t) == before; })) << t.dump();
+  EXPECT_EQ(t.kitty_depth(), 1);
+  t.type("14.2\r");
+  ASSERT_TRUE(
+      walk(t, {{"", 18, 60, "14.2"}, {"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  t.type("\x03");
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "Beliebige Taste"); })) << t.dump();
+  EXPECT_TRUE(press_until(t, "q", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  expect_handed_back(t);
+  EXPECT_EQ(t.kitty_depth(), 0);
+}
+
 TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   VtermPty& t = terminal();
   t.emulate_kitty_keyboard();
@@ -679,24 +783,98 @@ TEST_F(Robustness, RunningInTheBackgroundLeavesTheTerminalAloneUntilFg) {
   expect_handed_back(t);
 }
 
+TEST_F(Robustness, OnAnotherTerminalTheScreenComesBackAfterFg) {
+  // `ravudivu >/dev/pts/N`: it draws and reads keys there, while job control
+  // is the controlling terminal's, where the shell runs.
+  VtermPty display;
+  const std::string display_modes = display.stty_now();
+  VtermPty& t = terminal();
+  const std::string script = "set -m; " + shell_quote(kBinary) + " >" + display.slave_name() +
+                             "; echo \"stopped $?\"; read line; fg; echo \"ended $?\"";
+  t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+  ASSERT_TRUE(walk(display, {kMenu, kFrequency}));
+  display.type("14");
+  ASSERT_TRUE(display.wait_for_text(18, 60, "14")) << display.dump();
+  const std::vector<std::string> before = rows_of(display);
+  const pid_t program = child_of(t.pid());
+  ASSERT_GT(program, 0);
+
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+  EXPECT_EQ(display.stty_now(), display_modes);
+  EXPECT_TRUE(display.cursor().visible);
+  const std::size_t written = display.output_bytes();
+
+  t.type("\n");  // fg: the whole screen is drawn again
+  ASSERT_TRUE(display.wait_for([&] { return display.output_bytes() > written; })) << display.dump();
+  ASSERT_TRUE(display.wait_for([&] { return rows_of(display) == before; })) << display.dump();
+  EXPECT_NE(display.stty_now(), display_modes);
+  display.type(".2\r");
+  ASSERT_TRUE(walk(display, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+  display.type("\x03");
+  ASSERT_TRUE(display.wait_for([&] { return shows_anywhere(display, "Beliebige Taste"); }))
+      << display.dump();
+  EXPECT_TRUE(press_until(display, "q", [&] { return shows_anywhere(t, "ended 0"); })) << t.dump();
+  EXPECT_EQ(exit_code(t.wait_exit()), 0);
+  EXPECT_EQ(display.stty_now(), display_modes);
+  EXPECT_EQ(t.stty_now(), t.stty_before());
+}
+
+TEST_F(Robustness, AJobInTheBackgroundWhoseTerminalWentAwayEndsAsOnAHangUp) {
+  // The shell ends without a hang-up for its jobs (bash without huponexit);
+  // the window may stay open or close too. The program, no child of ours any
+  // more, comes to us when its shell is gone: its end can be seen.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const bool window_closes : {false, true}) {
+    SCOPED_TRACE(window_closes ? "the window closes as well" : "the window stays");
+    term_.reset();
+    VtermPty& t = terminal();
+    const std::string script = "set -m; " + shell_quote(kBinary) +
+                               "; echo \"stopped $?\"; read line; bg; read line; exit 0";
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
+    ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+    const pid_t program = child_of(t.pid());
+    ASSERT_GT(program, 0);
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+    ASSERT_GE(pidfd, 0);
+    ::kill(program, SIGTSTP);
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
+    t.type("\n");  // bg
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+    t.type("\n");  // the shell ends
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    if (window_closes) t.hang_up();
+
+    pollfd ended{pidfd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, static_cast<int>(kTimeout.count())), 1) << "still running";
+    int status = 0;
+    if (ended.revents == 0) ::kill(program, SIGKILL);
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ::close(pidfd);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    if (!window_closes) {
+      EXPECT_EQ(t.stty_now(), t.stty_before());
+      EXPECT_EQ(t.file_flags_now(), t.file_flags_before());
+    }
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 // --- Every other signal ---------------------------------------------------------
 
 TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
-  const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,  SIGUSR2,      SIGPIPE,
-                        SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ,  SIGVTALRM,    SIGPROF,
-                        SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX};
+  // The crash signals last: from outside they take the emergency hand-back.
+  const int ending[] = {SIGHUP,    SIGINT,   SIGQUIT,      SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+                        SIGTERM,   SIGXCPU,  SIGXFSZ,      SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                        SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX,  SIGSEGV, SIGABRT, SIGBUS,
+                        SIGFPE,    SIGILL,   SIGSYS,       SIGTRAP};
   const struct {
     const char* place;
     Step step;
   } places[] = {{"a prompt", kFrequency}, {"the wait of the info page", kInfoPage}};
   for (const auto& place : places) {
     for (int sig : ending) {
-#if defined(__SANITIZE_THREAD__)
-      // Under ThreadSanitizer an outside SIGPIPE at the info page's tune now and
-      // then kills the program by SIGSEGV inside the sanitizer's own signal
-      // handling; the dev and ASan builds run this row.
-      if (sig == SIGPIPE) continue;
-#endif
       SCOPED_TRACE(std::string(strsignal(sig)) + " at " + place.place);
       term_.reset();
       VtermPty& t = terminal();
@@ -712,6 +890,95 @@ TEST_F(Robustness, EverySignalThatEndsByDefaultEndsByItselfAfterTheHandBack) {
       expect_handed_back(t);
       EXPECT_EQ(t.kitty_depth(), 0);
     }
+  }
+}
+
+TEST_F(Robustness, AnOverlongColourAnswerIsNeitherTypedNorSentBack) {
+  // Nothing real answers like this. Whatever a terminal answers, none of it is
+  // taken for keys (a 2 would open the info page), and a crash still shows the
+  // cursor again.
+  const std::string overlong = "rgb:" + std::string(300, '2');
+  const struct {
+    const char* name;
+    std::string foreground, cursor;
+  } cases[] = {
+      {"the cursor colour", "rgb:0000/0000/0000", overlong},
+      {"both colours", overlong, overlong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.emulate_kitty_keyboard();
+    t.answer_colours(c.foreground, c.cursor);
+    t.spawn(kBinary);
+    ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+    ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
+    EXPECT_EQ(t.text(18, 60, 4), "    ") << t.dump();
+    EXPECT_EQ(t.output().find("22222222"), std::string::npos);
+    t.send_signal(SIGSEGV);
+    const ExitResult r = t.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+    EXPECT_EQ(WTERMSIG(r.status), SIGSEGV);
+    expect_handed_back(t);
+    EXPECT_EQ(t.kitty_depth(), 0);
+  }
+}
+
+// Whether the process has this signal ignored.
+bool ignores(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "SigIgn:") {
+      std::string mask;
+      status >> mask;
+      return (std::stoull(mask, nullptr, 16) >> (sig - 1)) & 1;
+    }
+    status.ignore(4096, '\n');
+  }
+  return false;
+}
+
+TEST_F(Robustness, ASignalIgnoredAtTheStartStaysIgnored) {
+  const std::string program = shell_quote(kBinary);
+  const struct {
+    int sig;
+    std::string command;
+    // SIGALRM is the program's own clock too: it keeps a handler, which
+    // ignores the signal from outside.
+    bool left_ignored = true;
+  } cases[] = {
+      {SIGHUP, "trap '' HUP; exec " + program},  // as under nohup
+      // A script's job in the background has SIGINT and SIGQUIT ignored.
+      {SIGINT, program + " </dev/tty & wait"},
+      {SIGQUIT, program + " </dev/tty & wait"},
+      {SIGTERM, "trap '' TERM; exec " + program},
+      {SIGUSR1, "trap '' USR1; exec " + program},
+      {SIGPIPE, "trap '' PIPE; exec " + program},
+      {SIGALRM, "trap '' ALRM; exec " + program, false},
+      // With job control, so that a stop not ignored would stop it.
+      {SIGTSTP, "set -m; trap '' TSTP; " + program + "; echo \"ended $?\""},
+      {SIGTTIN, "set -m; trap '' TTIN; " + program + "; echo \"ended $?\""},
+      {SIGTTOU, "set -m; trap '' TTOU; " + program + "; echo \"ended $?\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    term_.reset();
+    VtermPty& t = terminal();
+    t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", c.command});
+    ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
+    const pid_t child = child_of(t.pid());
+    const pid_t pid = child > 0 ? child : t.pid();
+    EXPECT_EQ(ignores(pid, c.sig), c.left_ignored);
+    ::kill(pid, c.sig);
+    t.type("14.2\r");
+    ASSERT_TRUE(walk(t, {{"", kHalfWaves.row, kHalfWaves.column, kHalfWaves.text}}));
+    EXPECT_EQ(ignores(pid, c.sig), c.left_ignored);
+    t.type("\x03");
+    EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
+    EXPECT_EQ(exit_code(t.wait_exit()), 0);
+    expect_handed_back(t);
   }
 }
 

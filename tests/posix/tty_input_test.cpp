@@ -55,6 +55,7 @@ class Recorder : public platform::KeySink {
         nullptr,
         nullptr,
         nullptr,
+        nullptr,
     };
   }
 

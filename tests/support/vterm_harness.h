@@ -65,19 +65,38 @@ class VtermPty {
   VtermPty(const VtermPty&) = delete;
   VtermPty& operator=(const VtermPty&) = delete;
 
+  // The reader thread runs from the start: these settings are taken under its
+  // lock.
   // Before spawn: answer the kitty keyboard query and keep its flag stack, as a
   // terminal with that protocol does.
-  void emulate_kitty_keyboard() { kitty_emulated_ = true; }
+  void emulate_kitty_keyboard() {
+    std::lock_guard lock(mutex_);
+    kitty_emulated_ = true;
+  }
   // Before spawn: resize on the window operation CSI 8 ; rows ; columns t, as
   // xterm does.
-  void obey_window_operations() { window_ops_ = true; }
+  void obey_window_operations() {
+    std::lock_guard lock(mutex_);
+    window_ops_ = true;
+  }
   // Before spawn: take the child's bytes as ISO 8859-1, as a Latin-1 terminal
   // does (the screen queries still answer in UTF-8).
-  void speak_latin1() { latin1_ = true; }
+  void speak_latin1() {
+    std::lock_guard lock(mutex_);
+    latin1_ = true;
+  }
+  // Before spawn: answer the queries for the default foreground (OSC 10) and
+  // the cursor colour (OSC 12) with these colours, as xterm does.
+  void answer_colours(std::string foreground, std::string cursor) {
+    std::lock_guard lock(mutex_);
+    foreground_answer_ = std::move(foreground);
+    cursor_answer_ = std::move(cursor);
+  }
   // Before spawn: answer as a terminal that does not report its cursor shape
   // (no answer to DECRQSS) and gives this answer to the secondary device
   // attributes, as urxvt ("\x1b[>85;95;0c") and qterminal ("\x1b[>0;115;0c") do.
   void answer_as(std::string secondary_attributes) {
+    std::lock_guard lock(mutex_);
     posed_attributes_ = std::move(secondary_attributes);
   }
   // Before spawn: bytes the emulator takes as if a program had written them
@@ -100,6 +119,11 @@ class VtermPty {
   // From now on nothing the child writes is read: its writes fill the pty and
   // then block, as with a terminal that has stopped drawing.
   void stop_reading();
+  // Reads again what the child writes.
+  void resume_reading();
+  // The window closes: the pty's master side is closed, so the terminal hangs
+  // up. Nothing is read or typed after it.
+  void hang_up();
   // Waits for the child to end; SIGKILL once the timeout has passed.
   ExitResult wait_exit(std::chrono::milliseconds timeout = kTimeout);
   bool running() const;
@@ -139,6 +163,14 @@ class VtermPty {
   std::string stty_before() const { return stty_before_; }
   std::string stty_now() const;
   termios modes_now() const;
+  // The file status flags (O_NONBLOCK, ...) of the slave's open file
+  // description, which the child and a shell share: before the child started,
+  // and now.
+  int file_flags_before() const { return file_flags_before_; }
+  int file_flags_now() const;
+  // The slave's device name, for a program that is to draw on this terminal
+  // while another one is its controlling terminal.
+  std::string slave_name() const;
   // What the terminal holds typed or answered that nobody has read, taken out.
   std::string take_unread_input();
 
@@ -174,10 +206,13 @@ class VtermPty {
   bool window_ops_ = false;
   bool latin1_ = false;
   std::string posed_attributes_;
+  std::string foreground_answer_;
+  std::string cursor_answer_;
   std::vector<int> kitty_stack_;
   bool hung_up_ = false;
   bool reading_stopped_ = false;
   std::string stty_before_;
+  int file_flags_before_ = 0;
   std::thread reader_;
 };
 

@@ -113,7 +113,7 @@ VtermPty::~VtermPty() {
     ::waitpid(pid_, &status, 0);
   }
   [[maybe_unused]] ssize_t n = ::write(stop_pipe_[1], "x", 1);
-  reader_.join();
+  if (reader_.joinable()) reader_.join();
   for (int fd : {master_, slave_, stop_pipe_[0], stop_pipe_[1], pidfd_})
     if (fd >= 0) ::close(fd);
   vterm_free(vt_);
@@ -150,6 +150,7 @@ void VtermPty::spawn(const std::string& path, const std::vector<std::string>& ar
   termios modes{};
   if (::tcgetattr(slave_, &modes) != 0) fail("tcgetattr");
   stty_before_ = stty_g(modes);
+  file_flags_before_ = file_flags_now();
 
   // Closed by a successful exec; carries errno when the exec fails.
   int exec_pipe[2];
@@ -225,6 +226,21 @@ void VtermPty::stop_reading() {
   reading_stopped_ = true;
 }
 
+void VtermPty::resume_reading() {
+  std::lock_guard lock(mutex_);
+  reading_stopped_ = false;
+}
+
+void VtermPty::hang_up() {
+  // The reader goes first: it must not be left polling a closed descriptor.
+  [[maybe_unused]] ssize_t n = ::write(stop_pipe_[1], "x", 1);
+  if (reader_.joinable()) reader_.join();
+  std::lock_guard lock(mutex_);
+  ::close(master_);
+  master_ = -1;
+  hung_up_ = true;
+}
+
 void VtermPty::send_signal(int sig) {
   if (pid_ > 0 && !exit_status_) ::kill(pid_, sig);
 }
@@ -274,7 +290,8 @@ void VtermPty::reader_loop() {
       ignore_master = hung_up_ || reading_stopped_;
     }
     pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {master_, POLLIN, 0}};
-    const int n = ::poll(fds, ignore_master ? 1 : 2, -1);
+    // While reading is stopped, look now and then whether it has resumed.
+    const int n = ::poll(fds, ignore_master ? 1 : 2, ignore_master ? 20 : -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || fds[0].revents) return;
     if (fds[1].revents) {
@@ -314,6 +331,22 @@ void VtermPty::drain_locked(std::chrono::steady_clock::time_point woke) {
           if (i > fed) feed_emulator_locked(output_.data() + fed, i - fed);
           fed = std::max(fed, end + 2);
           i = end + 2;
+          continue;
+        }
+        if (output_[j] == ']') {
+          // OSC 10 ; ? ST and OSC 12 ; ? ST: the colour queries.
+          const std::size_t end = output_.find_first_of("\a\\", j);
+          if (end == std::string::npos) break;
+          const std::string_view body = std::string_view(output_).substr(j + 1, end - j - 1);
+          std::string answer;
+          if (body == "10;?\x1b" || body == "10;?") answer = foreground_answer_;
+          if (body == "12;?\x1b" || body == "12;?") answer = cursor_answer_;
+          if (!answer.empty()) {
+            feed_emulator_locked(output_.data() + fed, end + 1 - fed);
+            fed = end + 1;
+            write_master("\x1b]" + std::string(body.substr(0, 3)) + answer + "\x1b\\");
+          }
+          i = end + 1;
           continue;
         }
         if (output_[j] != '[') {
@@ -555,6 +588,18 @@ std::string VtermPty::take_unread_input() {
     unread.append(buffer, static_cast<std::size_t>(n));
   ::tcsetattr(slave_, TCSANOW, &modes);
   return unread;
+}
+
+int VtermPty::file_flags_now() const {
+  const int flags = ::fcntl(slave_, F_GETFL);
+  if (flags < 0) fail("F_GETFL");
+  return flags;
+}
+
+std::string VtermPty::slave_name() const {
+  const char* name = ::ttyname(slave_);
+  if (!name) fail("ttyname");
+  return name;
 }
 
 std::string VtermPty::stty_now() const {
