@@ -41,7 +41,7 @@ class GatedSink final : public platform::KeySink {
     }
     using Kind = platform::KeyEvent::Kind;
     const bool break_key =
-        event.kind == Kind::kKey && (event.ch == 3 || (event.ch == 0 && event.scan == 0));
+        event.kind == Kind::kKey && (event.key.ch == 3 || event.key == kCtrlBreak);
     if (break_key) {
       // On the input thread, as for an outside signal: the main thread may be
       // anywhere, and it shows nothing anyway.

@@ -4,13 +4,12 @@
 #include <limits>
 #include <span>
 
+#include "key_code.h"
 #include "pc_keys.h"
-#include "scan_codes.h"
 
 namespace platform {
 namespace {
 
-using pc::Code;
 using pc::kAlt;
 using pc::kCtrl;
 using pc::kShift;
@@ -68,31 +67,32 @@ class Output {
  public:
   Output(CharMapper to_cp437, std::vector<Decoded>& out) : to_cp437_(to_cp437), out_(out) {}
 
+  void key(KeyCode code) { out_.push_back(KeyEvent{KeyEvent::Kind::kKey, code}); }
   // A key without a PC code still ends a wait.
-  void key(Code code) {
-    if (code.valid) {
-      out_.push_back(KeyEvent{KeyEvent::Kind::kKey, code.ch, code.scan});
+  void key(std::optional<KeyCode> code) {
+    if (code) {
+      key(*code);
     } else {
       unmapped();
     }
   }
   void key(Named named, unsigned mods) { key(pc::pick(named, mods)); }
-  void modifier() { out_.push_back(KeyEvent{KeyEvent::Kind::kModifier, 0, 0}); }
-  void unmapped() { out_.push_back(KeyEvent{KeyEvent::Kind::kUnmapped, 0, 0}); }
-  void pause() { out_.push_back(KeyEvent{KeyEvent::Kind::kPause, 0, 0}); }
+  void modifier() { out_.push_back(KeyEvent{KeyEvent::Kind::kModifier}); }
+  void unmapped() { out_.push_back(KeyEvent{KeyEvent::Kind::kUnmapped}); }
+  void pause() { out_.push_back(KeyEvent{KeyEvent::Kind::kPause}); }
   void bell() { out_.push_back(Bell{}); }
 
   // A typed character. The glyphs of the control codes are refused too: typed,
   // they would act as control keys (the note glyph would be Enter).
-  void character(char32_t c, std::uint8_t scan) {
+  void character(char32_t c, Scan scan) {
     if (c < 0x20 || c == 0x7F) return;
     if (c < 0x80) {
-      key(pc::chr(static_cast<std::uint8_t>(c), scan));
+      key(KeyCode(static_cast<std::uint8_t>(c), scan));
       return;
     }
     const std::optional<std::uint8_t> code = to_cp437_ ? to_cp437_(c) : std::nullopt;
     if (code && *code >= 0x20) {
-      key(pc::chr(*code, scan));
+      key(KeyCode(*code, scan));
     } else {
       bell();
     }
@@ -208,19 +208,20 @@ void begin_key(const Sequence& s, Output& out) {
 // CSI Z: Shift+Tab.
 void back_tab(const Sequence& s, Output& out) {
   if (s.params.get(0, 0, 1) != 1) return;
-  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(pc::kTab, *mods | kShift);
+  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(Named::kTab, *mods | kShift);
 }
 
 // rxvt: CSI a-d Shift+arrows, SS3 a-d Ctrl+arrows.
 void rxvt_arrow(const Sequence& s, Output& out) {
   if (s.params.fields != 1 || s.params.get(0, 0, Params::kAbsent) != Params::kAbsent) return;
-  const auto key = static_cast<Named>(pc::kUp + (s.final_byte - 'a'));
+  constexpr Named kArrows[] = {Named::kUp, Named::kDown, Named::kRight, Named::kLeft};
+  const Named key = kArrows[s.final_byte - 'a'];
   out.key(key, (s.intro == '[' ? kShift : kCtrl) | (s.alt ? kAlt : 0));
 }
 
 // SS3 M: keypad Enter in application mode.
 void keypad_enter(const Sequence& s, Output& out) {
-  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(pc::kEnter, *mods);
+  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(Named::kEnter, *mods);
 }
 
 // SS3 with a keypad final: the keypad's character in application mode.
@@ -229,7 +230,7 @@ void keypad_key(const Sequence& s, Output& out) {
   if (!mods) return;
   const pc::KeypadKey* k = pc::keypad_by_ss3(s.final_byte);
   if (k && !(*mods & (kCtrl | kAlt))) {
-    out.key(pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
+    out.key(KeyCode(static_cast<std::uint8_t>(k->ch), k->scan));
   } else {
     out.unmapped();
   }
@@ -242,12 +243,12 @@ bool kitty_function_key(std::uint32_t code, unsigned mods, Output& out) {
     out.modifier();
   } else if (code == pc::kKittyPause) {
     if (mods & kCtrl) {
-      out.key(pc::chr(0, 0));  // Ctrl+Break
+      out.key(kCtrlBreak);
     } else {
       out.pause();
     }
   } else if (code == pc::kKittyPrintScreen) {
-    out.key((mods & kCtrl) ? pc::ext(scan::kCtrlPrtSc) : pc::kNone);
+    out.key((mods & kCtrl) ? std::optional(extended_key(Scan::kCtrlPrtSc)) : std::nullopt);
   } else if (std::optional<Named> key = pc::kitty_named(code)) {
     out.key(*key, mods);
   } else {
@@ -272,7 +273,7 @@ struct KittyText {
     return any;
   }
 
-  void put(std::uint8_t scan_code, Output& out) const {
+  void put(Scan scan_code, Output& out) const {
     for (int i = 0; i < params.subfields[2]; ++i) {
       if (params.value[2][i] != Params::kAbsent) out.character(params.value[2][i], scan_code);
     }
@@ -285,7 +286,7 @@ void kitty_character(const Sequence& s, unsigned mods, Output& out) {
   const std::uint32_t code = s.params.get(0, 0, 0);
   const std::uint32_t shifted = s.params.get(0, 1, Params::kAbsent);
   const std::uint32_t base = s.params.get(0, 2, Params::kAbsent);
-  const std::uint8_t scan_code = pc::ascii_scan(base != Params::kAbsent ? base : code);
+  const Scan scan_code = pc::ascii_scan(base != Params::kAbsent ? base : code);
   const KittyText text{s.params};
   if (text.present()) {
     text.put(scan_code, out);
@@ -324,8 +325,9 @@ void kitty_key(const Sequence& s, Output& out) {
     if (text.present()) {
       text.put(k->scan, out);
     } else {
-      out.key((*mods & (kCtrl | kAlt)) ? pc::kNone
-                                       : pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
+      out.key((*mods & (kCtrl | kAlt))
+                  ? std::nullopt
+                  : std::optional(KeyCode(static_cast<std::uint8_t>(k->ch), k->scan)));
     }
     return;
   }
@@ -372,7 +374,7 @@ Handler find_handler(std::span<const FinalHandler> table, std::uint8_t final_byt
   return nullptr;
 }
 
-void emit(Code code, std::vector<Decoded>& out) {
+void emit(std::optional<KeyCode> code, std::vector<Decoded>& out) {
   Output(nullptr, out).key(code);
 }
 
@@ -429,7 +431,7 @@ bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
         alt_ = true;
         return true;
       }
-      emit(pc::pick(pc::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
       if (b == 0x1B) return true;  // still one ESC, still ESC ESC
       enter(State::kEsc);
       return false;
@@ -471,7 +473,7 @@ bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
 
     case State::kLinuxF:
       if (b >= 'A' && b <= 'E') {
-        emit(pc::pick(static_cast<Named>(pc::kF1 + (b - 'A')), alt_ ? kAlt : 0), out);
+        emit(pc::pick(pc::function_key(1 + (b - 'A')), alt_ ? kAlt : 0), out);
         enter(State::kGround);
         return true;
       }
@@ -519,9 +521,9 @@ bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
         if (--utf8_needed_ == 0) {
           // Alt with a non-ASCII key has no PC code.
           if (alt_) {
-            emit(pc::kNone, out);
+            emit(std::nullopt, out);
           } else {
-            character(utf8_value_, 0, out);
+            character(utf8_value_, Scan::kNone, out);
           }
           enter(State::kGround);
         }
@@ -540,7 +542,7 @@ void KeyDecoder::ground_byte(std::uint8_t b, std::vector<Decoded>& out) {
   } else if (b < 0x20 || b == 0x7F) {
     emit(pc::control_code(b), out);
   } else if (b < 0x80) {
-    emit(pc::chr(b, pc::ascii_scan(b)), out);
+    emit(KeyCode(b, pc::ascii_scan(b)), out);
   } else {
     utf8_lead(b, false, out);
   }
@@ -606,23 +608,23 @@ void KeyDecoder::utf8_lead(std::uint8_t b, bool alt, std::vector<Decoded>& out) 
   utf8_high_ = high;
 }
 
-void KeyDecoder::character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out) {
+void KeyDecoder::character(char32_t c, Scan scan, std::vector<Decoded>& out) {
   Output(to_cp437_, out).character(c, scan);
 }
 
 void KeyDecoder::flush(std::vector<Decoded>& out) {
   switch (state_) {
     case State::kEsc:
-      emit(pc::pick(pc::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
       break;
     case State::kEscEsc:
-      emit(pc::pick(pc::kEscape, 0), out);
-      emit(pc::pick(pc::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
       break;
     case State::kCsi:
     case State::kSs3:
       if (length_ == 0) {  // ESC [ or ESC O alone: Alt+[ or Alt+O
-        if (alt_) emit(pc::pick(pc::kEscape, 0), out);
+        if (alt_) emit(pc::pick(Named::kEscape, 0), out);
         emit(pc::alt_code(state_ == State::kCsi ? '[' : 'O'), out);
       }
       break;

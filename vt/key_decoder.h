@@ -95,7 +95,7 @@ class KeyDecoder {
   void flush(std::vector<Decoded>& out);
   // Splits the held sequence into its parameters and dispatches on the final byte.
   void finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& out);
-  void character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out);
+  void character(char32_t c, Scan scan, std::vector<Decoded>& out);
   void enter(State state);
 
   CharMapper to_cp437_;

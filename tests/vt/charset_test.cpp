@@ -221,7 +221,7 @@ TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
     std::vector<std::uint8_t> chars;
     void on_key(const KeyEvent& e) override {
       std::lock_guard lock(mutex);
-      chars.push_back(e.ch);
+      chars.push_back(e.key.ch);
       changed.notify_all();
     }
   } sink;
