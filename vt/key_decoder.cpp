@@ -514,20 +514,21 @@ bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
       return false;
 
     case State::kUtf8:
-      if (b >= utf8_low_ && b <= utf8_high_) {
-        utf8_value_ = (utf8_value_ << 6) | (b & 0x3F);
-        utf8_low_ = 0x80;
-        utf8_high_ = 0xBF;
-        if (--utf8_needed_ == 0) {
+      switch (utf8_.take(b)) {
+        case utf8::Decoder::Step::kPending:
+          return true;
+        case utf8::Decoder::Step::kCharacter:
           // Alt with a non-ASCII key has no PC code.
           if (alt_) {
             emit(std::nullopt, out);
           } else {
-            character(utf8_value_, Scan::kNone, out);
+            character(utf8_.character(), Scan::kNone, out);
           }
           enter(State::kGround);
-        }
-        return true;
+          return true;
+        case utf8::Decoder::Step::kInvalid:
+        case utf8::Decoder::Step::kBroken:
+          break;
       }
       out.push_back(Bell{});
       enter(State::kGround);
@@ -581,31 +582,13 @@ void KeyDecoder::esc_byte(std::uint8_t b, std::vector<Decoded>& out) {
 }
 
 void KeyDecoder::utf8_lead(std::uint8_t b, bool alt, std::vector<Decoded>& out) {
-  // The second byte's range rules out overlong forms, surrogates and values
-  // above U+10FFFF.
-  int needed = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    needed = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    needed = 2;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    needed = 3;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
+  utf8_.reset();
+  if (utf8_.take(b) != utf8::Decoder::Step::kPending) {
     out.push_back(Bell{});
     return;
   }
   enter(State::kUtf8);
   alt_ = alt;
-  utf8_needed_ = needed;
-  utf8_value_ = b & (0x3F >> needed);
-  utf8_low_ = low;
-  utf8_high_ = high;
 }
 
 void KeyDecoder::character(char32_t c, Scan scan, std::vector<Decoded>& out) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "key_event.h"
+#include "utf8.h"
 
 namespace platform {
 
@@ -105,10 +106,7 @@ class KeyDecoder {
   std::uint8_t intro_ = 0;
   std::array<char, kMaxSequence> sequence_{};
   std::size_t length_ = 0;
-  int utf8_needed_ = 0;
-  char32_t utf8_value_ = 0;
-  std::uint8_t utf8_low_ = 0x80;
-  std::uint8_t utf8_high_ = 0xBF;
+  utf8::Decoder utf8_;  // inside a UTF-8 character
   Clock::time_point last_byte_{};
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cp437_glyphs.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -98,19 +99,14 @@ std::string counted(int n, const char* one, const char* many) {
 }
 
 // Bytes of the first `cells` characters of UTF-8 text.
-std::size_t prefix_bytes(std::string_view utf8, int cells) {
+std::size_t prefix_bytes(std::string_view text, int cells) {
   std::size_t i = 0;
-  for (int n = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
-    if (n++ == cells) break;
-  }
+  for (int n = 0; i < text.size() && n < cells; ++n) i += utf8::front_length(text.substr(i));
   return i;
 }
 
-int cell_count(std::string_view utf8) {
-  int n = 0;
-  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+int cell_count(std::string_view text) {
+  return static_cast<int>(utf8::characters(text));
 }
 
 // The text broken at blanks into rows of at most `width` cells; a word longer
