@@ -122,26 +122,13 @@ std::string read_typed_ahead(int fd, int count, const termios& cooked) {
   return typed;
 }
 
-TerminalTraits traits_of(const TerminalProfile& profile) {
-  TerminalTraits t;
-  t.colour = !profile.monochrome;
-  t.back_colour_erase = profile.back_colour_erase;
-  t.cursor_colour = profile.cursor_colour;
-  t.cursor_colour_by_foreground = profile.cursor_colour_by_foreground;
-  t.cursor_palette_index = profile.cursor_palette_index;
-  t.tmux = profile.tmux;
-  t.charset = Charset::from_locale();
-  return t;
-}
-
 class TtyTerminal final : public Terminal, private Display {
  public:
   TtyTerminal(int fd, const termios& saved, const termios& raw, std::string typed_ahead,
-              const TerminalTraits& traits, bool konsole)
+              const TerminalTraits& traits)
       : fd_(fd),
         saved_(saved),
         raw_(raw),
-        konsole_(konsole),
         typed_ahead_(std::move(typed_ahead)),
         renderer_(traits) {}
 
@@ -324,8 +311,8 @@ class TtyTerminal final : public Terminal, private Display {
       signals::answers_pending(false);
       start_shape_ = reader.cursor_shape();
       if (start_shape_ == kUnknownShape)
-        start_shape_ =
-            unreported_cursor_shape(reader.device_type(), reader.device_version(), konsole_);
+        start_shape_ = unreported_cursor_shape(reader.device_type(), reader.device_version(),
+                                               renderer_.traits().konsole);
       kitty_ = reader.kitty_keyboard();
       early_input_ = std::move(typed_ahead_) + reader.take_input();
       if (kitty_) write_all(fd_, kPushKitty);
@@ -349,7 +336,6 @@ class TtyTerminal final : public Terminal, private Display {
   const int fd_;
   const termios saved_;
   const termios raw_;
-  const bool konsole_;
   mutable std::string typed_ahead_;  // taken into early_input_ by settle()
   mutable std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
   mutable bool questions_pending_ = false;                       // under mutex_
@@ -390,7 +376,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
   }
   // Read before raw mode: the locale's tables take stack and memory, and a
   // failure there must not leave a raw terminal behind.
-  TerminalTraits traits = traits_of(profile);
+  TerminalTraits traits = profile.traits;
+  traits.charset = Charset::from_locale();
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -407,8 +394,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
     ::close(fd);
     return nullptr;
   }
-  auto terminal = std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved),
-                                                traits, profile.konsole);
+  auto terminal =
+      std::make_unique<TtyTerminal>(fd, saved, raw, read_typed_ahead(fd, typed, saved), traits);
   // Until the shape is known, a crash restores at least the modes.
   if (!signals::install(fd, &saved, emergency_restore(HandBack{}).c_str()))
     throw std::system_error(errno, std::generic_category(), "signal pipe");

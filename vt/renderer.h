@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "charset.h"
 #include "frame.h"
+#include "terminal_traits.h"
 
 namespace platform {
 
@@ -39,17 +39,6 @@ std::string resize_request(TerminalSize size);
 
 // DECSCUSR as found at start; kUnknownShape gives the terminal's default (0).
 inline constexpr int kUnknownShape = -1;
-
-// How the terminal draws, as far as the bytes depend on it.
-struct TerminalTraits {
-  bool colour = true;
-  bool back_colour_erase = true;
-  bool cursor_colour = true;                 // OSC 12 while the cursor shows
-  bool cursor_colour_by_foreground = false;  // OSC 10 instead (mlterm)
-  std::string cursor_palette_index{};        // given back by OSC 12 as well (urxvt)
-  bool tmux = false;
-  Charset charset{};
-};
 
 // What hands the terminal back, at any moment: attributes reset, the cursor
 // shape found at start and its default colour, the cursor visible, the kitty
