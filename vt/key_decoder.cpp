@@ -415,126 +415,151 @@ void KeyDecoder::enter(State state) {
   if (state == State::kGround || state == State::kEsc) alt_ = false;
 }
 
+// Each state's byte handler returns false when the byte ended a sequence
+// without being part of it and must be taken again from the ground state.
 bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
   switch (state_) {
     case State::kGround:
       ground_byte(b, out);
       return true;
-
     case State::kEsc:
       esc_byte(b, out);
       return true;
-
     case State::kEscEsc:
-      if (b == '[' || b == 'O') {
-        enter(b == '[' ? State::kCsi : State::kSs3);
-        alt_ = true;
-        return true;
-      }
-      emit(pc::pick(Named::kEscape, 0), out);
-      if (b == 0x1B) return true;  // still one ESC, still ESC ESC
-      enter(State::kEsc);
-      return false;
-
+      return esc_esc_byte(b, out);
     case State::kCsi:
     case State::kSs3:
-      // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
-      if (state_ == State::kCsi && b == '$' && length_ > 0 &&
-          std::all_of(sequence_.begin(), sequence_.begin() + length_,
-                      [](char c) { return c >= '0' && c <= '9'; })) {
-        finish_sequence(b, out);
-        enter(State::kGround);
-        return true;
-      }
-      if (b >= 0x20 && b <= 0x3F) {
-        if (length_ == kMaxSequence) {
-          enter(State::kCsiSkip);
-        } else {
-          sequence_[length_++] = static_cast<char>(b);
-        }
-        return true;
-      }
-      if (state_ == State::kCsi && b == '[' && length_ == 0) {
-        state_ = State::kLinuxF;
-        return true;
-      }
-      if (b >= 0x40 && b <= 0x7E) {
-        finish_sequence(b, out);
-        enter(State::kGround);
-        return true;
-      }
-      enter(State::kGround);
-      return false;
-
+      return sequence_byte(b, out);
     case State::kCsiSkip:
-      if (b >= 0x20 && b <= 0x3F) return true;
-      enter(State::kGround);
-      return b >= 0x40 && b <= 0x7E;
-
+      return skipped_byte(b);
     case State::kLinuxF:
-      if (b >= 'A' && b <= 'E') {
-        emit(pc::pick(pc::function_key(1 + (b - 'A')), alt_ ? kAlt : 0), out);
-        enter(State::kGround);
-        return true;
-      }
-      enter(State::kGround);
-      return b >= 0x20 && b <= 0x7E;
-
+      return linux_f_byte(b, out);
     case State::kStringIntro:
-      if (b >= 0x20 && b != 0x7F) {
-        enter(State::kString);
-        return true;
-      }
-      // A key right after: the ESC and its byte were an Alt key.
-      emit(pc::alt_code(intro_), out);
-      enter(State::kGround);
-      return false;
-
+      return string_intro_byte(b, out);
     case State::kString:
-      if (b == 0x07) {
-        enter(State::kGround);
-        return true;
-      }
-      if (b == 0x1B) {
-        state_ = State::kStringEsc;
-        return true;
-      }
-      if (b < 0x20 || b == 0x7F) {
-        enter(State::kGround);
-        return false;
-      }
-      return true;
-
+      return string_byte(b);
     case State::kStringEsc:
-      if (b == '\\') {
-        enter(State::kGround);
-        return true;
-      }
-      enter(State::kEsc);
-      return false;
-
+      return string_esc_byte(b);
     case State::kUtf8:
-      switch (utf8_.take(b)) {
-        case utf8::Decoder::Step::kPending:
-          return true;
-        case utf8::Decoder::Step::kCharacter:
-          // Alt with a non-ASCII key has no PC code.
-          if (alt_) {
-            emit(std::nullopt, out);
-          } else {
-            character(utf8_.character(), Scan::kNone, out);
-          }
-          enter(State::kGround);
-          return true;
-        case utf8::Decoder::Step::kInvalid:
-        case utf8::Decoder::Step::kBroken:
-          break;
-      }
-      out.push_back(Bell{});
-      enter(State::kGround);
-      return false;
+      return utf8_byte(b, out);
   }
   return true;
+}
+
+bool KeyDecoder::esc_esc_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b == '[' || b == 'O') {
+    enter(b == '[' ? State::kCsi : State::kSs3);
+    alt_ = true;
+    return true;
+  }
+  emit(pc::pick(Named::kEscape, 0), out);
+  if (b == 0x1B) return true;  // still one ESC, still ESC ESC
+  enter(State::kEsc);
+  return false;
+}
+
+bool KeyDecoder::sequence_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
+  if (state_ == State::kCsi && b == '$' && length_ > 0 &&
+      std::all_of(sequence_.begin(), sequence_.begin() + length_,
+                  [](char c) { return c >= '0' && c <= '9'; })) {
+    finish_sequence(b, out);
+    enter(State::kGround);
+    return true;
+  }
+  if (b >= 0x20 && b <= 0x3F) {
+    if (length_ == kMaxSequence) {
+      enter(State::kCsiSkip);
+    } else {
+      sequence_[length_++] = static_cast<char>(b);
+    }
+    return true;
+  }
+  if (state_ == State::kCsi && b == '[' && length_ == 0) {
+    state_ = State::kLinuxF;
+    return true;
+  }
+  if (b >= 0x40 && b <= 0x7E) {
+    finish_sequence(b, out);
+    enter(State::kGround);
+    return true;
+  }
+  enter(State::kGround);
+  return false;
+}
+
+bool KeyDecoder::skipped_byte(std::uint8_t b) {
+  if (b >= 0x20 && b <= 0x3F) return true;
+  enter(State::kGround);
+  return b >= 0x40 && b <= 0x7E;
+}
+
+bool KeyDecoder::linux_f_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b >= 'A' && b <= 'E') {
+    emit(pc::pick(pc::function_key(1 + (b - 'A')), alt_ ? kAlt : 0), out);
+    enter(State::kGround);
+    return true;
+  }
+  enter(State::kGround);
+  return b >= 0x20 && b <= 0x7E;
+}
+
+bool KeyDecoder::string_intro_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b >= 0x20 && b != 0x7F) {
+    enter(State::kString);
+    return true;
+  }
+  // A key right after: the ESC and its byte were an Alt key.
+  emit(pc::alt_code(intro_), out);
+  enter(State::kGround);
+  return false;
+}
+
+bool KeyDecoder::string_byte(std::uint8_t b) {
+  if (b == 0x07) {
+    enter(State::kGround);
+    return true;
+  }
+  if (b == 0x1B) {
+    state_ = State::kStringEsc;
+    return true;
+  }
+  if (b < 0x20 || b == 0x7F) {
+    enter(State::kGround);
+    return false;
+  }
+  return true;
+}
+
+bool KeyDecoder::string_esc_byte(std::uint8_t b) {
+  if (b == '\\') {
+    enter(State::kGround);
+    return true;
+  }
+  enter(State::kEsc);
+  return false;
+}
+
+bool KeyDecoder::utf8_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  switch (utf8_.take(b)) {
+    case utf8::Decoder::Step::kPending:
+      return true;
+    case utf8::Decoder::Step::kCharacter:
+      // Alt with a non-ASCII key has no PC code.
+      if (alt_) {
+        emit(std::nullopt, out);
+      } else {
+        character(utf8_.character(), Scan::kNone, out);
+      }
+      enter(State::kGround);
+      return true;
+    case utf8::Decoder::Step::kInvalid:
+    case utf8::Decoder::Step::kBroken:
+      break;
+  }
+  out.push_back(Bell{});
+  enter(State::kGround);
+  return false;
 }
 
 void KeyDecoder::ground_byte(std::uint8_t b, std::vector<Decoded>& out) {

@@ -90,8 +90,17 @@ class KeyDecoder {
   // Returns false when the byte ended a sequence without being part of it and
   // must be taken again from the ground state.
   bool step(std::uint8_t byte, std::vector<Decoded>& out);
+  // One byte in each state; false as for step().
   void ground_byte(std::uint8_t byte, std::vector<Decoded>& out);
   void esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool esc_esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool sequence_byte(std::uint8_t byte, std::vector<Decoded>& out);  // CSI and SS3
+  bool skipped_byte(std::uint8_t byte);
+  bool linux_f_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool string_intro_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool string_byte(std::uint8_t byte);
+  bool string_esc_byte(std::uint8_t byte);
+  bool utf8_byte(std::uint8_t byte, std::vector<Decoded>& out);
   void utf8_lead(std::uint8_t byte, bool alt, std::vector<Decoded>& out);
   void flush(std::vector<Decoded>& out);
   // Splits the held sequence into its parameters and dispatches on the final byte.

@@ -105,6 +105,12 @@ class Renderer {
   };
 
   std::string render_message(TerminalSize size);
+  // The cells that differ from what was sent; whether there were any.
+  bool render_cells(const Frame& frame, std::string& out);
+  // The cursor of the frame: hidden, or its place, colour and shape shown.
+  void render_cursor(const Frame& frame, bool cells_sent, std::string& out);
+  // OSC 12 (or 10) where the colour under the cursor is not the one sent.
+  void send_cursor_colour(int colour, std::string& out);
   bool echo_at_cursor(const Frame& frame, std::string& out);
   // Every cell of the terminal black, by an erase or by blanks.
   void erase(std::string& out, TerminalSize size);
