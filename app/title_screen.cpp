@@ -2,9 +2,10 @@
 #include "screens.h"
 
 namespace {
-constexpr Cp437Text kReferenceLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
-constexpr Cp437Text kAuthorLine = "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
-static_assert(kReferenceLine.size() == 36 && kAuthorLine.size() == 54);
+// The two credit lines: their place, colour and length are fixed, the wording is ours.
+constexpr Cp437Text kSubtitleLine = "Endgespeiste Halbwellenantenne, 2026"_cp;
+constexpr Cp437Text kPurposeLine = "Berechnet Drahtlänge, Spuleninduktivität und Windungen"_cp;
+static_assert(kSubtitleLine.size() == 36 && kPurposeLine.size() == 54);
 }  // namespace
 
 Cp437Text make_separator_line() {
@@ -17,9 +18,9 @@ void show_title_screen(Console& c, const Cp437Text& separator_line) {
   c.write_line(separator_line);
   c.write_line(
       12, " DIE DROLM-ANTENNE  (EINE INTERESSANTE ANTENNE FÜR OUTDOOR- UND QRP-AKTIVISTEN)"_cp);
-  c.set_colour(15).pad_to_column(23).write_line(kReferenceLine);
+  c.set_colour(15).pad_to_column(23).write_line(kSubtitleLine);
   // The separator fills row 4: the pad goes on with row 5.
-  c.write_text(9, separator_line).pad_to_column(14).write_line(10, kAuthorLine);
+  c.write_text(9, separator_line).pad_to_column(14).write_line(10, kPurposeLine);
 
   // The schematic, rows 8 to 16, one row of the picture to a line or two. The rows
   // of the box begin with blanks in light red up to its left edge. After the lower

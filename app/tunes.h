@@ -1,4 +1,6 @@
-// The program's three tunes, in the music language of tune.h.
+// The program's three tunes, in the music language of tune.h. They keep the
+// names in capitals they have always been known by, unlike the kCamel names of
+// the other constants.
 #pragma once
 
 #include <string_view>

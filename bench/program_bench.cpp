@@ -27,7 +27,6 @@
 #include "sound_capture.h"
 #include "title_expectations.h"
 #include "tune.h"
-#include "tune_player.h"
 #include "tunes.h"
 #include "vterm_harness.h"
 
@@ -87,15 +86,13 @@ bool title_shown(const e2e::VtermPty& t) {
   return e2e::title_mismatches(t).empty();
 }
 bool info_shown(const e2e::VtermPty& t) {
-  return t.text(4, 2, 17) == " Die Ravudivuenne" && t.row_text(24) == e2e::title_hashes() &&
-         t.text(22, 1, 4) == "  ce";
+  return e2e::info_mismatches(t).empty();
 }
 bool closing_shown(const e2e::VtermPty& t) {
   return t.text(25, 26, static_cast<int>(kClosingQuestion.size())) == kClosingQuestion;
 }
 bool farewell_shown(const e2e::VtermPty& t) {
-  return t.text(12, 21, 42) == "Viel Spaß mit dem Programm und bis bald..." &&
-         t.text(17, 36, 9) == "vy 73 !!!";
+  return e2e::farewell_mismatches(t).empty();
 }
 
 // A key typed while a tune holds the program does not end the wait after it:

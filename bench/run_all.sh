@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in the bench preset (a release build), runs every one of them and prints
 # one table of their figures. Each benchmark's full output stays in logs/ next
-# to the benchmarks. Takes about three minutes; nothing here judges a time, the
+# to the benchmarks. Takes a little over three minutes; nothing here judges a time, the
 # table only sets each figure beside its goal.
 #
 #   bash bench/run_all.sh                 build (bench preset), then run
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-benches=(frame_bench program_bench paste_bench tune_bench)
+benches=(frame_bench program_bench paste_bench tune_bench tty_input_idle_bench)
 if [ "${1:-}" = "--no-build" ]; then
   dir=${2:?"--no-build needs the directory of the built benchmarks"}
 else

@@ -1,6 +1,6 @@
 // CPU time the input thread uses while nobody types: idle, with an unfinished
 // escape sequence pending, and after the terminal hung up. All three should be
-// close to 0 ms per second.
+// close to 0 ms per second: the thread sleeps in poll() until a byte comes.
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "bench_figures.h"
 #include "cp437.h"
 #include "tty_input.h"
 
@@ -29,8 +30,12 @@ void measure(const char* what, std::chrono::seconds span) {
   const double before = process_cpu_ms();
   std::this_thread::sleep_for(span);
   const double used = process_cpu_ms() - before;
+  const double per_second = used / static_cast<double>(span.count());
   std::printf("%-44s %8.3f ms CPU in %lld s (%.3f ms/s)\n", what, used,
-              static_cast<long long>(span.count()), used / static_cast<double>(span.count()));
+              static_cast<long long>(span.count()), per_second);
+  // The main thread sleeps meanwhile, so nearly all of it is the input thread's.
+  bench::figure(bench::format("input thread CPU: %s", what), bench::format("%.3f ms/s", per_second),
+                "< 0.5 ms/s", per_second < 0.5);
 }
 
 }  // namespace

@@ -17,13 +17,19 @@ if(NOT changelog_version STREQUAL PROJECT_VERSION)
                       "debian/changelog einen Eintrag für ${PROJECT_VERSION} schreiben.")
 endif()
 
-find_program(GZIP_PROGRAM gzip REQUIRED)
+find_program(GZIP_PROGRAM gzip)
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 
 # name.in in the source -> the build with the version filled in -> name.gz,
 # compressed without a time stamp so that the same sources give the same bytes.
+# Without gzip (a developer's machine may lack it) the files stay uncompressed:
+# an install takes them so, and only the package refuses to be made.
 function(ravudivu_gzipped source name out_var)
   configure_file(${source} ${packaging_dir}/${name} @ONLY)
+  if(NOT GZIP_PROGRAM)
+    set(${out_var} ${packaging_dir}/${name} PARENT_SCOPE)
+    return()
+  endif()
   add_custom_command(
     OUTPUT ${packaging_dir}/${name}.gz
     COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${packaging_dir}/${name}
@@ -31,6 +37,16 @@ function(ravudivu_gzipped source name out_var)
     COMMENT "Compressing ${name}")
   set(${out_var} ${packaging_dir}/${name}.gz PARENT_SCOPE)
 endfunction()
+
+# Read by cpack before it builds the package.
+set(CPACK_PROJECT_CONFIG_FILE ${packaging_dir}/package_checks.cmake)
+if(GZIP_PROGRAM)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "")
+else()
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+       "message(FATAL_ERROR \"gzip fehlt: das Paket braucht gepackte Handbuchseiten. \"\n"
+       "        \"Bitte gzip installieren (apt-get install gzip) und neu konfigurieren.\")\n")
+endif()
 
 ravudivu_gzipped(${PROJECT_SOURCE_DIR}/doc/ravudivu.1.in de/ravudivu.1 man_de)
 ravudivu_gzipped(${PROJECT_SOURCE_DIR}/doc/ravudivu.en.1.in ravudivu.1 man_en)

@@ -54,7 +54,11 @@ if(RAVUDIVU_TESTS)
   target_link_options(title_layout_json PRIVATE
                       --pre-js ${CMAKE_SOURCE_DIR}/cmake/node_without_fetch.js)
 
-  ravudivu_web_test_folder(model_tests model model test_arith)
+  add_library(exact_oracle STATIC ${CMAKE_SOURCE_DIR}/tests/model/exact_oracle.cpp)
+  target_include_directories(exact_oracle PUBLIC ${CMAKE_SOURCE_DIR}/tests/model)
+  target_link_libraries(exact_oracle PUBLIC test_arith)
+
+  ravudivu_web_test_folder(model_tests model model exact_oracle)
   ravudivu_web_test_folder(textmode_tests textmode textmode tunes test_arith
                            EXCLUDE "KeyboardQueue.BlockingTakeWakesOnPush:Cp437Table.ControlCodePicturesMatchTheConsoleFontMap")
 endif()

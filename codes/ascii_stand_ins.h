@@ -12,8 +12,7 @@ inline constexpr std::array<char, 256> kAsciiStandIn = [] {
   std::array<char, 256> t{};
   for (int i = 0; i < 256; ++i) t[i] = '?';
   for (int i = 0x20; i < 0x7F; ++i) t[i] = static_cast<char>(i);
-  t[0x00] = ' ';
-  // The glyphs of the control codes.
+  // The glyphs of the control codes; 0x00 shows as a blank.
   constexpr char kLow[32] = {' ', '@', '@', '*', '*', '*', '*', '*', '#', 'o', '#',
                              '*', '*', '*', '*', '*', '>', '<', '|', '!', 'P', 'S',
                              '-', '|', '^', 'v', '>', '<', 'L', '-', '^', 'v'};

@@ -16,8 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "signals.h"
@@ -67,7 +69,8 @@ struct SoundLibrary {
   SimpleWriteFn write = nullptr;
   SimpleFlushFn flush = nullptr;
 
-  // nullptr-free functions, or false. The handle is kept for the whole run.
+  // Loads the library and looks up every function; false when one is missing.
+  // The handle is kept for the whole run.
   bool load() {
     void* handle = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return false;
@@ -184,97 +187,131 @@ class SampleRenderer {
   std::uint64_t tail_ = 0;
 };
 
+// The audio thread: it alone touches the library, the stream and the renderer;
+// what it shares with the player it takes under the shared mutex.
+class AudioThread {
+ public:
+  explicit AudioThread(std::shared_ptr<Shared> shared)
+      : shared_(std::move(shared)), chunk_(kChunk) {}
+
+  void run() {
+    std::unique_lock lock(shared_->mutex);
+    while (await_work(lock)) {
+      const Work work = take_work();
+      lock.unlock();
+      if (work.flush) {
+        int error = 0;
+        library_.flush(stream_, &error);
+      }
+      if (stream_ == nullptr && work.new_playback) connect(work);
+      if (stream_ != nullptr && renderer_.busy())
+        render_chunk(work.playback);
+      else if (stream_ == nullptr)
+        renderer_.drop();
+      lock.lock();
+    }
+    lock.unlock();
+    if (stream_ != nullptr) library_.close(stream_);
+    lock.lock();
+    shared_->exited = true;
+    shared_->wake.notify_all();
+  }
+
+ private:
+  struct Work {
+    bool flush = false;         // a stop: what the server holds goes too
+    bool new_playback = false;  // segments came that are to be heard
+    std::uint64_t playback = 0;
+    std::chrono::steady_clock::time_point began{};
+  };
+
+  // Sleeps while nothing is left to render until there is work; a connection
+  // that stays unused for kLinger is closed meanwhile. False: the thread ends.
+  bool await_work(std::unique_lock<std::mutex>& lock) {
+    const auto has_work = [&] {
+      return shared_->quit || !shared_->queued.empty() || shared_->stops != stops_seen_;
+    };
+    while (!renderer_.busy()) {
+      if (stream_ == nullptr) {
+        shared_->wake.wait(lock, has_work);
+        break;
+      }
+      if (shared_->wake.wait_for(lock, kLinger, has_work)) break;
+      lock.unlock();
+      library_.close(stream_);
+      stream_ = nullptr;
+      lock.lock();
+    }
+    return !shared_->quit;
+  }
+
+  // Under the shared mutex: the stops and the segments handed over.
+  Work take_work() {
+    Work work;
+    if (shared_->stops != stops_seen_) {
+      stops_seen_ = shared_->stops;
+      renderer_.drop();
+      work.flush = stream_ != nullptr;
+    }
+    for (const Segment& s : shared_->queued) {
+      if (s.playback == failed_playback_) continue;
+      renderer_.add(s);
+      work.new_playback = true;
+    }
+    shared_->queued.clear();
+    work.playback = shared_->playbacks;
+    work.began = shared_->playback_began;
+    return work;
+  }
+
+  // Opens the stream for a new playback, loading the library the first time.
+  void connect(const Work& work) {
+    if (library_state_ == Library::kNotLoaded)
+      library_state_ = library_.load() ? Library::kLoaded : Library::kMissing;
+    if (library_state_ == Library::kLoaded) {
+      const PaSampleSpec sample_format{
+          std::endian::native == std::endian::little ? kSampleS16Le : kSampleS16Be,
+          static_cast<std::uint32_t>(kRate), 1};
+      const PaBufferAttr attr{kServerDefault,
+                              static_cast<std::uint32_t>(kRate * kBufferMs / 1000 * 2),
+                              kServerDefault, kServerDefault, kServerDefault};
+      int error = 0;
+      stream_ = library_.open(nullptr, "ravudivu", kStreamPlayback, nullptr, "Töne", &sample_format,
+                              nullptr, &attr, &error);
+    }
+    // A tune that has sounded in the program long ago is not played any more.
+    if (stream_ == nullptr || std::chrono::steady_clock::now() - work.began > kTooLate) {
+      renderer_.drop();
+      failed_playback_ = work.playback;
+    }
+  }
+
+  void render_chunk(std::uint64_t playback) {
+    renderer_.render(chunk_.data(), chunk_.size());
+    int error = 0;
+    if (library_.write(stream_, chunk_.data(), chunk_.size() * sizeof(std::int16_t), &error) < 0) {
+      // The server went away: silence for the rest of this playback.
+      library_.close(stream_);
+      stream_ = nullptr;
+      renderer_.drop();
+      failed_playback_ = playback;
+    }
+  }
+
+  std::shared_ptr<Shared> shared_;
+  SoundLibrary library_;
+  enum class Library { kNotLoaded, kLoaded, kMissing } library_state_ = Library::kNotLoaded;
+  pa_simple* stream_ = nullptr;
+  SampleRenderer renderer_;
+  std::uint64_t stops_seen_ = 0;
+  std::uint64_t failed_playback_ = 0;  // the playback that lost its connection: dropped
+  std::vector<std::int16_t> chunk_;
+};
+
 void run_audio(std::shared_ptr<Shared> shared) {
   // Loading the library takes much stack: a crash there must still hand back.
   const signals::AlternateStack crash_stack;
-  SoundLibrary library;
-  enum class Library { kNotLoaded, kLoaded, kMissing } library_state = Library::kNotLoaded;
-  pa_simple* stream = nullptr;
-  SampleRenderer renderer;
-  std::uint64_t stops_seen = 0;
-  std::uint64_t failed_playback = 0;  // the playback that lost its connection: dropped
-  std::vector<std::int16_t> chunk(kChunk);
-
-  std::unique_lock lock(shared->mutex);
-  for (;;) {
-    const auto has_work = [&] {
-      return shared->quit || !shared->queued.empty() || shared->stops != stops_seen;
-    };
-    if (!renderer.busy()) {
-      if (stream == nullptr) {
-        shared->wake.wait(lock, has_work);
-      } else if (!shared->wake.wait_for(lock, kLinger, has_work)) {
-        lock.unlock();
-        library.close(stream);
-        stream = nullptr;
-        lock.lock();
-        continue;
-      }
-    }
-    if (shared->quit) break;
-
-    bool flush = false;
-    if (shared->stops != stops_seen) {
-      stops_seen = shared->stops;
-      renderer.drop();
-      flush = stream != nullptr;
-    }
-    bool new_playback = false;
-    for (const Segment& s : shared->queued) {
-      if (s.playback == failed_playback) continue;
-      renderer.add(s);
-      new_playback = true;
-    }
-    shared->queued.clear();
-    const std::uint64_t playback = shared->playbacks;
-    const auto began = shared->playback_began;
-    lock.unlock();
-
-    if (flush) {
-      int error = 0;
-      library.flush(stream, &error);
-    }
-    if (stream == nullptr && new_playback) {
-      if (library_state == Library::kNotLoaded) {
-        library_state = library.load() ? Library::kLoaded : Library::kMissing;
-      }
-      if (library_state == Library::kLoaded) {
-        const PaSampleSpec sample_format{
-            std::endian::native == std::endian::little ? kSampleS16Le : kSampleS16Be,
-            static_cast<std::uint32_t>(kRate), 1};
-        const PaBufferAttr attr{kServerDefault,
-                                static_cast<std::uint32_t>(kRate * kBufferMs / 1000 * 2),
-                                kServerDefault, kServerDefault, kServerDefault};
-        int error = 0;
-        stream = library.open(nullptr, "ravudivu", kStreamPlayback, nullptr, "Töne", &sample_format,
-                              nullptr, &attr, &error);
-      }
-      // A tune that has sounded in the program long ago is not played any more.
-      if (stream == nullptr || std::chrono::steady_clock::now() - began > kTooLate) {
-        renderer.drop();
-        failed_playback = playback;
-      }
-    }
-    if (stream != nullptr && renderer.busy()) {
-      renderer.render(chunk.data(), chunk.size());
-      int error = 0;
-      if (library.write(stream, chunk.data(), chunk.size() * sizeof(std::int16_t), &error) < 0) {
-        // The server went away: silence for the rest of this playback.
-        library.close(stream);
-        stream = nullptr;
-        renderer.drop();
-        failed_playback = playback;
-      }
-    } else if (stream == nullptr) {
-      renderer.drop();
-    }
-    lock.lock();
-  }
-  lock.unlock();
-  if (stream != nullptr) library.close(stream);
-  lock.lock();
-  shared->exited = true;
-  shared->wake.notify_all();
+  AudioThread(std::move(shared)).run();
 }
 
 std::atomic<bool> left_running{false};

@@ -64,6 +64,11 @@ std::uint64_t TunePlayer::current_tick() {
   return std::clamp(now, tick_, next_tick_ > tick_ ? next_tick_ - 1 : tick_);
 }
 
+bool TunePlayer::playing() {
+  std::lock_guard lock(mutex_);
+  return queue_.running();
+}
+
 void TunePlayer::reset_settings() {
   settings_ = TuneSettings{};
 }

@@ -36,6 +36,9 @@ class TunePlayer final : public Tunes {
   // Tempo 120, octave 4, length 4, normal articulation, foreground.
   void reset_settings() override;
   const TuneSettings& settings() const override { return settings_; }
+  // Whether a tune is being played: false once the queue has run out or was
+  // stopped, from when on the tick thread sleeps toward no tick.
+  bool playing();
 
  private:
   void start_playback();

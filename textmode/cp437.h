@@ -30,12 +30,10 @@ inline constexpr std::array<Alias, 5> kAliases = {{
     {U'\u25C0', 0x11},
 }};
 
-// The code for a Unicode character, if code page 437 has it. U+0000 gives 0;
-// the C0 controls give their own codes (they are typed control characters).
+// The code for a Unicode character, if code page 437 has it. ASCII gives its
+// own code, the C0 controls and DEL included (they are typed control characters).
 constexpr std::optional<std::uint8_t> from_unicode(char32_t c) {
-  if (c < 0x20) return static_cast<std::uint8_t>(c);
-  if (c < 0x7F) return static_cast<std::uint8_t>(c);
-  if (c == 0x7F) return std::uint8_t{0x7F};
+  if (c <= 0x7F) return static_cast<std::uint8_t>(c);
   for (std::size_t i = 0x80; i < 256; ++i)
     if (kToUnicode[i] == c) return static_cast<std::uint8_t>(i);
   for (std::size_t i = 1; i < 0x20; ++i)

@@ -39,7 +39,8 @@ inline constexpr Location kPromptInputEnded{0x1D07, 0x01A6};
 // werden" for a number without one.
 std::string_view error_message(int number);
 
-// The report line: "Division durch Null in Modul RAVUDIVU an Adresse 2E10:0042" (CP437).
+// The report line, e.g. "Speicherkapazität reicht nicht aus in Modul RAVUDIVU an Adresse
+// 1C40:0008" (CP437).
 std::string report_text(int number, Location where);
 
 // Thrown by the place that raises; turned into the report by the life cycle.

@@ -87,72 +87,87 @@ struct Item {
 
 constexpr Refusal kRefused{};
 
-Item read_decimal(Reader& in) {
-  in.skip_inside();
-  const bool negative = in.take_sign();
-
+// The digits and the point of the decimal form, blanks inside skipped. Past
+// kMaxSignificantDigits a digit only moves the scale.
+struct Digits {
   std::uint64_t significand = 0;
   int significant = 0;
   long scale = 0;  // power of ten that the significand's last digit stands for
-  bool any_digit = false;
+  bool any = false;
   bool point = false;
+};
+
+Digits read_digits(Reader& in) {
+  Digits d;
   for (;;) {
     in.skip_inside();
     const unsigned char c = in.peek();
     if (is_digit(c)) {
-      any_digit = true;
-      const int d = c - '0';
-      if (significant == 0 && d == 0) {
-        if (point) --scale;
-      } else if (significant < kMaxSignificantDigits) {
-        significand = significand * 10 + static_cast<std::uint64_t>(d);
-        ++significant;
-        if (point) --scale;
-      } else if (!point) {
-        ++scale;
+      d.any = true;
+      const int digit = c - '0';
+      if (d.significant == 0 && digit == 0) {
+        if (d.point) --d.scale;
+      } else if (d.significant < kMaxSignificantDigits) {
+        d.significand = d.significand * 10 + static_cast<std::uint64_t>(digit);
+        ++d.significant;
+        if (d.point) --d.scale;
+      } else if (!d.point) {
+        ++d.scale;
       }
       in.next();
-    } else if (c == '.' && !point) {  // a second point ends the number
-      point = true;
+    } else if (c == '.' && !d.point) {  // a second point ends the number
+      d.point = true;
       in.next();
     } else {
-      break;
+      return d;
     }
   }
+}
 
-  bool exponent_written = false;
-  long exponent = 0;
+struct Exponent {
+  long value = 0;  // capped at kMaxExponent either way
+  bool written = false;
+};
+
+// An E or D exponent, if one follows.
+Exponent read_exponent(Reader& in) {
+  Exponent e;
   const unsigned char letter = lower(in.peek());
-  if (letter == 'e' || letter == 'd') {
-    exponent_written = true;
-    in.next();
-    in.skip_inside();
-    const bool exponent_negative = in.take_sign();
-    for (;;) {
-      in.skip_inside();
-      if (!is_digit(in.peek())) break;
-      exponent = std::min<long>(exponent * 10 + (in.peek() - '0'), kMaxExponent);
-      in.next();
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
+  if (letter != 'e' && letter != 'd') return e;
+  e.written = true;
+  in.next();
   in.skip_inside();
-
-  Item item;
-  if (significant > 0) {
-    const long power = exponent + scale;
-    // At least 1 times 10^309 overflows; below 10^18 times 10^-344 is under half
-    // the smallest double. Between, every power of ten is finite.
-    if (power > 308) return {0.0, errors::kOverflow};
-    if (power >= -344) {
-      Extended v(significand);
-      v = power >= 0 ? v * power_of_ten(static_cast<int>(power))
-                     : v / power_of_ten(static_cast<int>(-power));
-      if (v >= kBeyondDouble) return {0.0, errors::kOverflow};
-      item.value = static_cast<double>(negative ? -v : v);
-    }
+  const bool negative = in.take_sign();
+  for (;;) {
+    in.skip_inside();
+    if (!is_digit(in.peek())) break;
+    e.value = std::min<long>(e.value * 10 + (in.peek() - '0'), kMaxExponent);
+    in.next();
   }
+  if (negative) e.value = -e.value;
+  return e;
+}
 
+// The digits times ten to the exponent, in double precision.
+Item scaled(const Digits& digits, long exponent, bool negative) {
+  Item item;
+  if (digits.significant == 0) return item;
+  const long power = exponent + digits.scale;
+  // At least 1 times 10^309 overflows; below 10^18 times 10^-344 is under half
+  // the smallest double. Between, every power of ten is finite.
+  if (power > 308) return {0.0, errors::kOverflow};
+  if (power < -344) return item;
+  Extended v(digits.significand);
+  v = power >= 0 ? v * power_of_ten(static_cast<int>(power))
+                 : v / power_of_ten(static_cast<int>(-power));
+  if (v >= kBeyondDouble) return {0.0, errors::kOverflow};
+  item.value = static_cast<double>(negative ? -v : v);
+  return item;
+}
+
+// A type suffix after the decimal form: ! and # take any value; % and & only a
+// whole number written without point or exponent, within their range.
+void read_type_suffix(Reader& in, const Digits& digits, bool exponent_written, Item& item) {
   const unsigned char suffix = in.peek();
   if (suffix == '!' || suffix == '#') {
     in.next();
@@ -160,9 +175,19 @@ Item read_decimal(Reader& in) {
     in.next();
     const double low = suffix == '%' ? -32768.0 : -2147483648.0;
     const double high = suffix == '%' ? 32767.0 : 2147483647.0;
-    if (!any_digit || point || exponent_written || item.value < low || item.value > high)
+    if (!digits.any || digits.point || exponent_written || item.value < low || item.value > high)
       item.error = errors::kTypeMismatch;
   }
+}
+
+Item read_decimal(Reader& in) {
+  in.skip_inside();
+  const bool negative = in.take_sign();
+  const Digits digits = read_digits(in);
+  const Exponent exponent = read_exponent(in);
+  in.skip_inside();
+  Item item = scaled(digits, exponent.value, negative);
+  if (item.error == 0) read_type_suffix(in, digits, exponent.written, item);
   return item;
 }
 

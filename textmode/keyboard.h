@@ -1,7 +1,7 @@
 // The keyboard queue and the key operations of the screens. Keys arrive on the
 // input thread and wait here in the order typed; nothing flushes the queue but
 // the end sequences. Waiting blocks on a condition variable: polling loops that
-// find nothing sleep in idle(), so no CPU is used while the program waits.
+// find nothing block in wait_not_empty(), so no CPU is used while the program waits.
 //
 // The Pause key queues nothing: the pause it asks for begins at the next pause
 // point (a blocking take, pause_point()) and lasts until the next key, which is

@@ -20,9 +20,8 @@ enum class Action {
   kClear,
   kToggleInsert,
   kTab,
-  kNothing,  // Ctrl+J: does nothing but end insert mode
+  kEndInsert,  // Ctrl+J: nothing but the end of insert mode
   kBreak,
-  kLegend,  // Ctrl+T: the function-key legend, which this program does not offer
   kRefuse,
   kIgnore,
 };
@@ -39,7 +38,7 @@ constexpr std::array<Action, 32> kControlActions = {
     Action::kRefuse,        // Ctrl+G
     Action::kBackspace,     // Backspace, Ctrl+H
     Action::kTab,           // Tab, Ctrl+I
-    Action::kNothing,       // Ctrl+J, Ctrl+Enter
+    Action::kEndInsert,     // Ctrl+J, Ctrl+Enter
     Action::kHome,          // Ctrl+K
     Action::kRefuse,        // Ctrl+L
     Action::kEnter,         // Enter, Ctrl+M
@@ -49,7 +48,7 @@ constexpr std::array<Action, 32> kControlActions = {
     Action::kType,          // Ctrl+Q
     Action::kToggleInsert,  // Ctrl+R
     Action::kType,          // Ctrl+S
-    Action::kLegend,        // Ctrl+T
+    Action::kIgnore,        // Ctrl+T: the function-key legend, not offered here
     Action::kClear,         // Ctrl+U
     Action::kType,          // Ctrl+V
     Action::kType,          // Ctrl+W
@@ -179,21 +178,76 @@ LineChange place_batch(InputLine& line) {
   return change;
 }
 
-LineChange handle_key(InputLine& line, KeyCode key) {
-  const Action action = action_of(key);
-  if (action == Action::kType) {
-    LineChange change;
-    if (line.batch.size() == InputLine::kMaxBatch) change = place_batch(line);
-    line.batch.push_back(static_cast<char>(key.ch));
-    return change;
-  }
+namespace {
 
-  LineChange change = place_batch(line);
-  std::string& text = line.text;
+// Cursor moves, which all end insert mode. Right past the end of the text types
+// a blank there.
+LineChange move_in_text(InputLine& line, Action action) {
+  LineChange change;
+  const std::string& text = line.text;
+  std::size_t& cursor = line.cursor;
+  line.insert = false;
+  switch (action) {
+    case Action::kLeft:
+      if (cursor > 0) --cursor;
+      break;
+    case Action::kRight:
+      if (cursor < text.size())
+        ++cursor;
+      else
+        change = type(line, " ");
+      break;
+    case Action::kHome:
+      cursor = 0;
+      break;
+    case Action::kEnd:
+      cursor = text.size();
+      break;
+    case Action::kWordLeft:
+      while (cursor > 0 && !in_word(text[cursor - 1])) --cursor;
+      while (cursor > 0 && in_word(text[cursor - 1])) --cursor;
+      break;
+    case Action::kWordRight:
+      while (cursor < text.size() && in_word(text[cursor])) ++cursor;
+      while (cursor < text.size() && !in_word(text[cursor])) ++cursor;
+      break;
+    default:
+      break;
+  }
+  return change;
+}
+
+// Keys that take characters out of the text, and Tab.
+LineChange edit_text(InputLine& line, Action action) {
+  const std::string& text = line.text;
   std::size_t& cursor = line.cursor;
   switch (action) {
-    case Action::kType:
-      break;
+    case Action::kBackspace:
+      if (cursor > 0) {
+        --cursor;
+        return erase(line, cursor, 1);
+      }
+      return text.empty() ? LineChange{} : erase(line, 0, 1);
+    case Action::kDelete:
+      return cursor < text.size() ? erase(line, cursor, 1) : LineChange{};
+    case Action::kDeleteToEnd:
+      line.insert = false;
+      return erase(line, cursor, text.size() - cursor);
+    case Action::kClear:
+      line.insert = false;
+      cursor = 0;
+      return erase(line, 0, text.size());
+    case Action::kTab:
+      return type(line, std::string(8 - cursor % 8, ' '));
+    default:
+      return {};
+  }
+}
+
+// Every key but a typed character, once the batch is placed.
+LineChange carry_out_action(InputLine& line, Action action) {
+  LineChange change;
+  switch (action) {
     case Action::kEnter:
       line.insert = false;
       change.end = LineChange::End::kEnter;
@@ -201,71 +255,46 @@ LineChange handle_key(InputLine& line, KeyCode key) {
     case Action::kBreak:
       change.end = LineChange::End::kBreak;
       break;
-    case Action::kBackspace:
-      if (cursor > 0) {
-        --cursor;
-        change += erase(line, cursor, 1);
-      } else if (!text.empty()) {
-        change += erase(line, 0, 1);
-      }
-      break;
-    case Action::kDelete:
-      if (cursor < text.size()) change += erase(line, cursor, 1);
-      break;
     case Action::kLeft:
-      line.insert = false;
-      if (cursor > 0) --cursor;
-      break;
     case Action::kRight:
-      line.insert = false;
-      if (cursor < text.size())
-        ++cursor;
-      else
-        change += type(line, " ");
-      break;
     case Action::kHome:
-      line.insert = false;
-      cursor = 0;
-      break;
     case Action::kEnd:
-      line.insert = false;
-      cursor = text.size();
-      break;
     case Action::kWordLeft:
-      line.insert = false;
-      while (cursor > 0 && !in_word(text[cursor - 1])) --cursor;
-      while (cursor > 0 && in_word(text[cursor - 1])) --cursor;
-      break;
     case Action::kWordRight:
-      line.insert = false;
-      while (cursor < text.size() && in_word(text[cursor])) ++cursor;
-      while (cursor < text.size() && !in_word(text[cursor])) ++cursor;
-      break;
+      return move_in_text(line, action);
+    case Action::kBackspace:
+    case Action::kDelete:
     case Action::kDeleteToEnd:
-      line.insert = false;
-      change += erase(line, cursor, text.size() - cursor);
-      break;
     case Action::kClear:
-      line.insert = false;
-      cursor = 0;
-      change += erase(line, 0, text.size());
-      break;
+    case Action::kTab:
+      return edit_text(line, action);
     case Action::kToggleInsert:
       line.insert = !line.insert;
       break;
-    case Action::kTab:
-      change += type(line, std::string(8 - cursor % 8, ' '));
-      break;
-    case Action::kNothing:
+    case Action::kEndInsert:
       line.insert = false;
       break;
-    case Action::kLegend:
+    case Action::kRefuse:
+      change.bells = 1;
+      break;
+    case Action::kType:
     case Action::kIgnore:
       break;
-    case Action::kRefuse:
-      ++change.bells;
-      break;
   }
+  return change;
+}
+
+}  // namespace
+
+LineChange handle_key(InputLine& line, KeyCode key) {
+  if (action_of(key) == Action::kType) {
+    LineChange change;
+    if (line.batch.size() == InputLine::kMaxBatch) change = place_batch(line);
+    line.batch.push_back(static_cast<char>(key.ch));
+    return change;
+  }
+  LineChange change = place_batch(line);
+  change += carry_out_action(line, action_of(key));
   return change;
 }
 

@@ -38,7 +38,8 @@ struct Bell {
 using Decoded = std::variant<KeyEvent, Bell>;
 
 // The CP437 code of a Unicode character above U+007F, or nothing when code page
-// 437 lacks it. Injected, because the table belongs to the console.
+// 437 lacks it. Injected: the lookup (cp437::from_unicode) lives in textmode/,
+// which this layer does not link.
 using CharMapper = std::optional<std::uint8_t> (*)(char32_t);
 
 class KeyDecoder {

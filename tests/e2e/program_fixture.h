@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen_expectations.h"
 #include "vterm_fixture.h"
 
 namespace e2e {
@@ -44,6 +45,19 @@ class ProgramFixture : public VtermTest {
       if (t.wait_for(done, std::chrono::milliseconds(250))) return true;
     }
     return false;
+  }
+  // Waits until the info page, or the farewell screen, stands whole, every cell
+  // as its layout table gives it.
+  static ::testing::AssertionResult wait_for_info(VtermPty& t) {
+    return wait_for_screen(t, info_mismatches);
+  }
+  static ::testing::AssertionResult wait_for_farewell(VtermPty& t) {
+    return wait_for_screen(t, farewell_mismatches);
+  }
+  static ::testing::AssertionResult wait_for_screen(VtermPty& t,
+                                                    std::string (*mismatches)(const VtermPty&)) {
+    if (t.wait_for([&] { return mismatches(t).empty(); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << mismatches(t) << t.dump();
   }
   static int exit_code(const ExitResult& r) {
     EXPECT_FALSE(r.timed_out);

@@ -35,9 +35,7 @@ TEST_F(ProgramTest, MenuIgnoresOtherKeysThenTwoOpensTheInfoPage) {
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
   EXPECT_EQ(t.row_text(2), title_row2);
   t.type("2");
-  EXPECT_TRUE(t.wait_for_text(4, 2, " Die Ravudivuenne")) << t.dump();
-  EXPECT_EQ(t.text(2, 1, 3), "###");
-  EXPECT_EQ(t.cell(4, 3).fg, 12);
+  EXPECT_TRUE(wait_for_info(t));
   EXPECT_FALSE(t.cursor().visible);
 }
 
@@ -62,8 +60,7 @@ TEST_F(ProgramTest, OneCalculationAndTheNormalEnd) {
   EXPECT_TRUE(t.cell(25, 27).blink);
   EXPECT_FALSE(t.cursor().visible);
   t.type("n");
-  ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm und bis bald...")) << t.dump();
-  EXPECT_TRUE(t.cell(4, 40).blink);
+  ASSERT_TRUE(wait_for_farewell(t));
   t.type("x");
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
   EXPECT_TRUE(blank_screen(t)) << t.dump();
@@ -104,11 +101,11 @@ TEST_F(ProgramTest, CapacitanceZeroAndCoreElevenAreAskedAgain) {
 TEST_F(ProgramTest, InfoPageAndBackToTheTitle) {
   VtermPty& t = start_program();
   t.type("2");
-  ASSERT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
+  ASSERT_TRUE(wait_for_info(t));
   EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
       << t.dump();
   t.type("3");
-  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  ASSERT_TRUE(wait_for_farewell(t));
   t.type(" ");
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
 }
@@ -121,13 +118,13 @@ TEST_F(ProgramTest, WithTheKittyProtocolALoneShiftEndsTheInfoPage) {
   // The first frame goes out before the terminal's answers are awaited.
   ASSERT_TRUE(t.wait_for([&] { return t.kitty_flags() != 0; })) << t.dump();
   t.type("\x1b[50u");  // "2" in the kitty form
-  ASSERT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
+  ASSERT_TRUE(wait_for_info(t));
   // Left Shift pressed and released: ends the wait, queues nothing for the menu.
   EXPECT_TRUE(press_until(t, "\x1b[57441;2u\x1b[57441;1:3u", [&] {
     return t.text(2, 1, 18) == " DIE DROLM-ANTENNE";
   })) << t.dump();
   t.type("\x1b[51u");  // "3"
-  ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
+  ASSERT_TRUE(wait_for_farewell(t));
   t.type("\x1b[120u");
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
   EXPECT_EQ(t.kitty_depth(), 0);
@@ -151,7 +148,7 @@ TEST_F(ProgramTest, CtrlCInAPromptBreaksOffWithTheClosingPrompt) {
 TEST_F(ProgramTest, PipedScriptOfOneCalculation) {
   VtermPty& t =
       start_shell("printf '1\\n14.2\\n1\\n100\\n1\\nn\\n' | exec " + shell_quote(kBinary));
-  ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm")) << t.dump();
+  ASSERT_TRUE(wait_for_farewell(t));
   t.type("x");  // the farewell waits for the terminal's keyboard
   EXPECT_EQ(exit_code(t.wait_exit()), 0);
 }

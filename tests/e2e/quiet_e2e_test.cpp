@@ -39,12 +39,12 @@ class QuietOption : public ProgramFixture {
     t.spawn(kBinary, arguments, server_.env());
     EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
     t.type("2");
-    EXPECT_TRUE(t.wait_for_text(24, 1, "####")) << t.dump();
+    EXPECT_TRUE(wait_for_info(t));
     EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
         << t.dump();
     EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
     t.type("3");
-    EXPECT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm und bis bald...")) << t.dump();
+    EXPECT_TRUE(wait_for_farewell(t));
     EXPECT_TRUE(press_until(t, " ", [&] { return !t.running(); }));
     return exit_code(t.wait_exit());
   }

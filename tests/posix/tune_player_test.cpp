@@ -60,17 +60,19 @@ class TunePlayerTest : public ::testing::Test {
     }
     clock_.advance_to(tick_time(start, n));
   }
-  // Every tick the tick thread wakes for until it no longer sleeps, counted
-  // from `start`.
+  // Every tick the tick thread wakes for until the player stops playing,
+  // counted from `start`.
   std::vector<int> run_to_end(platform::Clock::time_point start) {
     std::vector<int> woke;
-    while (const auto deadline = clock_.next_deadline(200ms)) {
+    while (const auto deadline =
+               clock_.next_deadline_unless([this] { return !player_->playing(); })) {
       clock_.advance_to(*deadline);
       int n = 0;
       while (tick_time(start, n) < *deadline) ++n;
       EXPECT_EQ(tick_time(start, n), *deadline) << "a deadline between ticks";
       woke.push_back(n);
     }
+    EXPECT_FALSE(player_->playing()) << "the tick thread neither sleeps nor stopped";
     return woke;
   }
   // The tick at which the tick thread stops; 0 if it was idle already.
@@ -118,6 +120,7 @@ TEST_F(TunePlayerTest, TheTickThreadWakesOnlyWhereSomethingChanges) {
   // The info tune: each entry taken, the first tick of each release point, the stop.
   const auto start = clock_.now();
   auto returned = play_async(TUNE_INFO);
+  ASSERT_TRUE(clock_.next_deadline());  // playing
   EXPECT_EQ(run_to_end(start), (std::vector<int>{1, 85, 86, 97, 98, 226, 227, 244, 245}));
   returned.wait();
 }
@@ -242,7 +245,8 @@ TEST(TunePlayerDestruction, EndsAPlayingTuneEvenWhenTheClockNeverMoves) {
     player.play_tune("L12O2C");  // one note: released at once
     ASSERT_TRUE(clock.next_deadline());
   }  // must not hang in the tick thread's sleep
-  EXPECT_FALSE(clock.next_deadline(50ms));
+  // The thread has been joined, not left asleep.
+  EXPECT_FALSE(clock.asleep());
 }
 
 TEST(TunePlayerInstant, PlaysTunesThroughWithoutWaiting) {

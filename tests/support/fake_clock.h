@@ -67,6 +67,24 @@ class ManualClock final : public platform::TickClock {
     }
     return sleeping_->deadline;
   }
+  // As next_deadline, but nothing as soon as done() holds: the sleeper's owner
+  // has stopped for good. Nothing tells the clock of that, so done() is asked
+  // every millisecond, with the clock's lock released (done may take locks that
+  // are held while now() is called).
+  template <class Done>
+  std::optional<time_point> next_deadline_unless(
+      Done done, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      if (auto deadline = next_deadline(std::chrono::milliseconds(1))) return deadline;
+      if (done() || std::chrono::steady_clock::now() >= give_up) return std::nullopt;
+    }
+  }
+  // Whether a thread is inside sleep_until now, woken or not.
+  bool asleep() {
+    std::lock_guard lock(mutex_);
+    return sleeping_.has_value();
+  }
   void advance_to(time_point t) {
     std::lock_guard lock(mutex_);
     now_ = std::max(now_, t);

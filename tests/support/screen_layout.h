@@ -1,0 +1,54 @@
+// A screen as its layout gives it: runs of text at a row, a column and a
+// colour (palette numbers, 16 and up blinking, all on black), written in UTF-8
+// as the glyphs show. Rows and columns count from 1. Each screen has one table
+// of runs (title_layout.h, info_layout.h, farewell_layout.h), from which both
+// the in-process golden (tests/app/goldens.h) and the expectation for the real
+// terminal (screen_expectations.h) are made.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace layout {
+
+struct Run {
+  int row;
+  int column;
+  int fg;
+  std::string_view text;  // UTF-8
+  int repeat = 1;         // the text this many times over
+  // A line whose place, colour and length are fixed and whose wording is ours
+  // (the credit lines, the farewell's closing lines).
+  bool free_wording = false;
+};
+
+// The bytes of the UTF-8 character that begins with this byte.
+constexpr std::size_t utf8_length(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The code point of one UTF-8 character.
+constexpr char32_t code_point(std::string_view glyph) {
+  const auto lead = static_cast<unsigned char>(glyph[0]);
+  const std::size_t length = utf8_length(lead);
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    c = (c << 6) | (static_cast<unsigned char>(glyph[i]) & 0x3F);
+  return c;
+}
+
+// Calls cell(row, column, glyph) for each cell of the run, left to right; the
+// glyph is the UTF-8 of that cell's character.
+template <class CellFunction>
+void for_each_cell(const Run& run, CellFunction&& cell) {
+  int column = run.column;
+  for (int copy = 0; copy < run.repeat; ++copy) {
+    for (std::size_t i = 0; i < run.text.size(); ++column) {
+      const std::size_t length = utf8_length(static_cast<unsigned char>(run.text[i]));
+      cell(run.row, column, run.text.substr(i, length));
+      i += length;
+    }
+  }
+}
+
+}  // namespace layout
