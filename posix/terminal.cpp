@@ -96,7 +96,6 @@ void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_p
     if (n <= 0) break;
     reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  reader.finish();
 }
 
 // The keys typed before raw mode, as they wait in the terminal: `count` bytes

@@ -412,12 +412,16 @@ void KeyDecoder::reset() {
 void KeyDecoder::enter(State state) {
   state_ = state;
   length_ = 0;
+  reply_string_ = false;
   if (state == State::kGround || state == State::kEsc) alt_ = false;
+  // Counted from the ESC that begins it: the one just taken.
+  if (state == State::kEsc || state == State::kEscEsc) sequence_bytes_ = 1;
 }
 
 // Each state's byte handler returns false when the byte ended a sequence
 // without being part of it and must be taken again from the ground state.
 bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
+  if (state_ != State::kGround) ++sequence_bytes_;
   switch (state_) {
     case State::kGround:
       ground_byte(b, out);
@@ -437,9 +441,9 @@ bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
     case State::kStringIntro:
       return string_intro_byte(b, out);
     case State::kString:
-      return string_byte(b);
+      return string_byte(b, out);
     case State::kStringEsc:
-      return string_esc_byte(b);
+      return string_esc_byte(b, out);
     case State::kUtf8:
       return utf8_byte(b, out);
   }
@@ -507,6 +511,8 @@ bool KeyDecoder::linux_f_byte(std::uint8_t b, std::vector<Decoded>& out) {
 bool KeyDecoder::string_intro_byte(std::uint8_t b, std::vector<Decoded>& out) {
   if (b >= 0x20 && b != 0x7F) {
     enter(State::kString);
+    reply_string_ = true;  // until its body says otherwise
+    string_body_byte(b);
     return true;
   }
   // A key right after: the ESC and its byte were an Alt key.
@@ -515,15 +521,21 @@ bool KeyDecoder::string_intro_byte(std::uint8_t b, std::vector<Decoded>& out) {
   return false;
 }
 
-bool KeyDecoder::string_byte(std::uint8_t b) {
-  if (b == 0x07) {
-    enter(State::kGround);
-    return true;
-  }
+// An answer's body takes every byte up to its terminator, as the old
+// terminals' answers may hold anything; other strings end at a control byte.
+bool KeyDecoder::string_byte(std::uint8_t b, std::vector<Decoded>& out) {
   if (b == 0x1B) {
     state_ = State::kStringEsc;
     return true;
   }
+  // DCS answers end with ST only.
+  if (b == 0x07 && !(reply_string_ && intro_ == 'P')) {
+    finish_string(out);
+    enter(State::kGround);
+    return true;
+  }
+  string_body_byte(b);
+  if (reply_string_) return true;
   if (b < 0x20 || b == 0x7F) {
     enter(State::kGround);
     return false;
@@ -531,13 +543,38 @@ bool KeyDecoder::string_byte(std::uint8_t b) {
   return true;
 }
 
-bool KeyDecoder::string_esc_byte(std::uint8_t b) {
+bool KeyDecoder::string_esc_byte(std::uint8_t b, std::vector<Decoded>& out) {
   if (b == '\\') {
+    finish_string(out);
     enter(State::kGround);
     return true;
   }
+  if (reply_string_) {
+    string_body_byte(0x1B);
+    state_ = State::kString;
+    if (reply_string_) return string_byte(b, out);
+  }
   enter(State::kEsc);
   return false;
+}
+
+void KeyDecoder::string_body_byte(std::uint8_t b) {
+  if (!reply_string_) return;
+  if (length_ == kMaxSequence) {
+    reply_string_ = false;
+    return;
+  }
+  sequence_[length_++] = static_cast<char>(b);
+  reply_string_ = may_be_string_reply(static_cast<char>(intro_), {sequence_.data(), length_});
+}
+
+void KeyDecoder::finish_string(std::vector<Decoded>& out) {
+  if (!reply_string_) return;
+  std::optional<Reply> reply =
+      read_string_reply(static_cast<char>(intro_), {sequence_.data(), length_});
+  if (!reply) return;
+  reply->length = sequence_bytes_;
+  out.emplace_back(std::move(*reply));
 }
 
 bool KeyDecoder::utf8_byte(std::uint8_t b, std::vector<Decoded>& out) {
@@ -654,6 +691,10 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& 
              final_byte,
              alt_,
              kitty_keys_};
+  if (s.intro == '[' && length_ > 0 && is_reply_marker(sequence_[0])) {
+    finish_reply(final_byte, out);
+    return;
+  }
   if (!s.params.parse({sequence_.data(), length_})) return;
   Output o(to_cp437_, out);
   const std::span<const FinalHandler> table = s.intro == '['
@@ -666,6 +707,15 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& 
   } else if (kReportFinals.find(static_cast<char>(final_byte)) == std::string_view::npos) {
     o.unmapped();  // a key this decoder does not know
   }
+}
+
+void KeyDecoder::finish_reply(std::uint8_t final_byte, std::vector<Decoded>& out) {
+  const std::string_view parameters(sequence_.data() + 1, length_ - 1);
+  std::optional<Reply> reply =
+      read_csi_reply(sequence_[0], parameters, static_cast<char>(final_byte));
+  if (!reply) return;
+  reply->length = sequence_bytes_;
+  out.emplace_back(std::move(*reply));
 }
 
 }  // namespace platform

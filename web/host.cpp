@@ -83,6 +83,7 @@ void EventPump::deliver(const std::vector<platform::Decoded>& events) {
       if (keys_) keys_->on_key(*key);
       continue;
     }
+    if (!std::holds_alternative<platform::Bell>(event)) continue;  // a terminal's answer
     // A character the screen cannot show: a press, and the bell a few times
     // a second at most.
     if (keys_) keys_->on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped});

@@ -26,6 +26,10 @@ void PrintTo(const KeyEvent& e, std::ostream* os) {
 void PrintTo(const Bell&, std::ostream* os) {
   *os << "Bell";
 }
+void PrintTo(const Reply& r, std::ostream* os) {
+  *os << "Reply(kind " << int(r.kind) << ", " << r.number << ", " << r.version << ", \"" << r.colour
+      << "\", " << r.length << " bytes)";
+}
 }  // namespace platform
 
 namespace {
@@ -36,6 +40,8 @@ using platform::Bell;
 using platform::Decoded;
 using platform::KeyDecoder;
 using platform::KeyEvent;
+using platform::Reply;
+using Answer = Reply::Kind;
 
 // Expected keys are written with the console's codes, independently of the
 // decoder's tables.
@@ -64,6 +70,17 @@ const Decoded kModifier = KeyEvent{KeyEvent::Kind::kModifier};
 const Decoded kUnmapped = KeyEvent{KeyEvent::Kind::kUnmapped};
 const Decoded kPause = KeyEvent{KeyEvent::Kind::kPause};
 const Decoded kBell = Bell{};
+// A terminal's answer, as long as its bytes.
+Decoded R(Answer kind, std::size_t length, int number = -1, int version = -1,
+          std::string colour = "") {
+  Reply r;
+  r.kind = kind;
+  r.number = number;
+  r.version = version;
+  r.colour = std::move(colour);
+  r.length = length;
+  return r;
+}
 const Decoded kEscKey = K(27, Scan::kEsc);
 const Decoded kEnterKey = K(13, Scan::kEnter);
 const Decoded kBreak = KeyEvent{KeyEvent::Kind::kKey, kCtrlBreak};
@@ -487,10 +504,10 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesLoseNoFollowingKey) {
       {"\x1b[1;5\r", {kEnterKey}},
       {"\x1b[99~x", {kUnmapped, K('x', kScanX)}},
       {"\x1b[1;2;3;4Ax", {K('x', kScanX)}},
-      {"\x1b[?1uy", {K('y', 21)}},           // a kitty flags report
-      {"\x1b[?62;22cz", {K('z', kScanZ)}},   // a DA1 report
-      {"\x1b[2 qa", {K('a', kScanA)}},       // an intermediate byte
-      {"\x1bP1$r2 q\x1b\\q", {K('q', 16)}},  // a DECRQSS reply
+      {"\x1b[?1uy", {R(Answer::kKittyFlags, 5, 1), K('y', 21)}},  // a kitty flags report
+      {"\x1b[?62;22cz", {R(Answer::kPrimaryAttributes, 9), K('z', kScanZ)}},  // a DA1 report
+      {"\x1b[2 qa", {K('a', kScanA)}},                                       // an intermediate byte
+      {"\x1bP1$r2 q\x1b\\q", {R(Answer::kCursorShape, 10, 2), K('q', 16)}},  // a DECRQSS reply
       {"\x1b]11;rgb:0000/0000/0000\x07w", {K('w', 17)}},
       {"\x1b]0;title\x1b\\w", {K('w', 17)}},
       {"\x1b]0;tit\rw", {kEnterKey, K('w', 17)}},  // a control byte ends a string
@@ -507,6 +524,40 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesLoseNoFollowingKey) {
        {K('a', kScanA)}},
       {long_sequence, {K('b', 48)}},
       {long_string, {K('c', kScanC)}},
+  };
+  check_cases(cases);
+}
+
+// The answers to the start-up questions, wherever they arrive: each as one
+// event as long as its bytes, and nothing of them taken for a key.
+TEST(KeyDecoder, AnswersOfTheTerminalAreRepliesNotKeys) {
+  const std::string long_colour = "\x1b]10;rgb:" + std::string(70, 'a') + "\ax";
+  const Case cases[] = {
+      {"\x1bP1$r2 q\x1b\\", {R(Answer::kCursorShape, 10, 2)}},
+      {"\x1bP1$r0 q\x1b\\", {R(Answer::kCursorShape, 10, 0)}},
+      {"\x1bP0$r\x1b\\", {R(Answer::kCursorShape, 7)}},        // the request not known
+      {"\x1bP1$r9 q\x1b\\", {R(Answer::kCursorShape, 10)}},    // no shape 9
+      {"\x1bP1$r2 q\a\x1b\\", {R(Answer::kCursorShape, 11)}},  // BEL ends no DCS
+      {"\x1b[?31u", {R(Answer::kKittyFlags, 6, 31)}},
+      {"\x1b[?u", {R(Answer::kKittyFlags, 4, 0)}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {R(Answer::kPrimaryAttributes, 35)}},
+      {"\x1b[>83;40800;0c", {R(Answer::kSecondaryAttributes, 14, 83, 40800)}},
+      {"\x1b[>1;4000c", {R(Answer::kSecondaryAttributes, 10, 1, 4000)}},
+      {"\x1b[>c", {R(Answer::kSecondaryAttributes, 4, 0)}},
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\",
+       {R(Answer::kForeground, 25, -1, -1, "rgb:0000/0000/0000")}},
+      {"\x1b]12;rgb:ffff/0000/0000\a",
+       {R(Answer::kCursorColour, 24, -1, -1, "rgb:ffff/0000/0000")}},
+      // Not a colour, so not kept; nor are the bytes inside it keys.
+      {"\x1b]12;\x1b[31m\a", {R(Answer::kCursorColour, 11)}},
+      // The first ESC of two: an Alt on the answer, as on any sequence.
+      {"\x1b\x1b[?6c", {R(Answer::kPrimaryAttributes, 5)}},
+      // Reports that answer nothing asked, and strings too long for an answer.
+      {"\x1b[?1;2$yx", {K('x', kScanX)}},
+      {"\x1b]11;rgb:0000/0000/0000\ax", {K('x', kScanX)}},
+      {long_colour, {K('x', kScanX)}},
+      {"\x1b[?62;22", {}},  // unfinished: dropped
+      {"\x1bP1$r2 q", {}},
   };
   check_cases(cases);
 }
