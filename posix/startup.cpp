@@ -108,6 +108,7 @@ class TtySession final : public TerminalSession {
 
   void start_input(platform::KeySink& keys) override {
     sink_.set(keys);
+    terminal_->await_answers();
     std::string early = terminal_->take_early_input();
     input_->start(terminal_->fd(), terminal_->kitty_keyboard(), std::move(early));
   }
