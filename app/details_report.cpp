@@ -1,7 +1,7 @@
 #include "details_report.h"
 
 #include <charconv>
-#include <cmath>
+#include <string>
 
 #include "json_text.h"
 #include "utf8.h"
@@ -11,13 +11,14 @@ namespace {
 // Four significant digits, no exponent, no trailing zeros: 14.2, 0.2602, 12346.
 std::string decimal(double x) {
   if (x == 0) return "0";
-  const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(x))));
   char buffer[64];
-  if (magnitude < -3) {
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 3);
-    return ec == std::errc{} ? std::string(buffer, end) : "?";
-  }
+  const auto sci =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 3);
+  if (sci.ec != std::errc{}) return "?";
+  std::string scientific(buffer, sci.ptr);
+  // The power of ten of the first digit once rounded to four: 9999.6 counts as 10000.
+  const int magnitude = std::stoi(scientific.substr(scientific.find('e') + 1));
+  if (magnitude < -3) return scientific;
   const int decimals = magnitude >= 3 ? 0 : 3 - magnitude;
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "extended.h"
+
 namespace antenna {
 
 namespace {
@@ -25,16 +27,40 @@ Estimate finite(double value) {
 // 25330 / (L C) is f^2: the resonance with L in microhenries and C in pF.
 constexpr double kResonance = 25330;
 
+// sin t for 0 < t <= pi/3, by its series in extended precision: the last term
+// is below 1e-24. The maths library's sine would be the program's only reason
+// to load that library at start.
+double sine(double t) {
+  const Extended x(t);
+  const Extended x2 = x * x;
+  Extended term = x;
+  Extended sum = x;
+  for (int k = 1; k <= 12; ++k) {
+    term = term * -x2 / Extended(2 * k * (2 * k + 1));
+    sum += term;
+  }
+  return static_cast<double>(sum);
+}
+
+// The most turns of wire with x = r / (R - r) that lie side by side on the
+// inner edge, each taking the angle 2 asin x: floor(pi / asin x), which is the
+// largest n with sin(pi / n) >= x. Since asin x >= x, it is at most pi / x.
+int turns_side_by_side(double x) {
+  if (x > sine(std::numbers::pi / 3)) return 2;
+  int n = static_cast<int>(std::numbers::pi / x);
+  while (n > 3 && sine(std::numbers::pi / n) < x) --n;
+  return n;
+}
+
 BuilderDetails::Wire wire_details(double n, const CoreDimensions& core, double d) {
   BuilderDetails::Wire w{};
   w.diameter_mm = d;
   w.per_turn_mm = (core.od_mm - core.id_mm) + 2 * core.height_mm + 2 * d;
   w.length_m = n * w.per_turn_mm / 1000;
   // Turns side by side on the inner edge: each takes the angle 2 asin(r / (R - r)).
-  w.one_layer_max_turns =
-      static_cast<int>(std::floor(std::numbers::pi / std::asin(d / (core.id_mm - d))));
+  w.one_layer_max_turns = turns_side_by_side(d / (core.id_mm - d));
   if (n >= 3) {
-    const double s = std::sin(std::numbers::pi / n);
+    const double s = sine(std::numbers::pi / n);
     w.largest_diameter_mm = core.id_mm * s / (1 + s);
   }
   w.fits_one_layer = n <= w.one_layer_max_turns;

@@ -59,14 +59,33 @@ bool looks_same(const Cell& a, const Cell& b) {
   return a.ch == b.ch && a.fg == b.fg;
 }
 
+// The digits of a non-negative number below 10000 without a temporary string:
+// the renderer writes thousands of them a frame. Others go the long way.
 void append_int(std::string& out, int value) {
-  out += std::to_string(value);
+  if (value < 0 || value >= 10000) {
+    out += std::to_string(value);
+    return;
+  }
+  char digits[4];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out += digits[--n];
 }
 
-void append_param(std::string& params, int value) {
-  if (!params.empty()) params += ';';
-  append_int(params, value);
-}
+// SGR parameters, gathered without an allocation.
+struct Params {
+  char text[24];
+  std::size_t size = 0;
+  bool empty() const { return size == 0; }
+  void add(int value) {
+    if (size != 0) text[size++] = ';';
+    if (value >= 10) text[size++] = static_cast<char>('0' + value / 10);
+    text[size++] = static_cast<char>('0' + value % 10);
+  }
+};
 
 void append_cup(std::string& out, int row, int column) {
   out += "\x1b[";
@@ -180,33 +199,37 @@ std::string emergency_restore(const HandBack& what) {
 }
 
 void Renderer::Writer::set_pen(std::string& out, const Cell& cell, bool with_fg) {
+  const bool shows_fg = !is_blank(cell.ch) || with_fg;
+  // Most cells need nothing: the pen is as they want it.
+  if (pen.known && cell.blink == pen.blink && cell.bg == pen.bg && (!shows_fg || cell.fg == pen.fg))
+    return;
   const bool colour = traits->colour;
-  std::string params;
+  Params params;
   if (!pen.known) {
-    params = "0";
-    if (cell.blink) params += ";5";
+    params.add(0);
+    if (cell.blink) params.add(5);
     if (colour) {
-      append_param(params, fg_code(cell.fg));
-      append_param(params, bg_code(cell.bg));
+      params.add(fg_code(cell.fg));
+      params.add(bg_code(cell.bg));
     } else if (cell.bg != 0) {
-      append_param(params, 7);
+      params.add(7);
     }
     pen = Pen{cell.fg, cell.bg, cell.blink, true};
   } else {
     // Blanks too: urxvt shows blink as a brighter background, so a blank
     // that kept the blink of the text before it would show as a grey bar.
-    if (cell.blink != pen.blink) append_param(params, cell.blink ? 5 : 25);
+    if (cell.blink != pen.blink) params.add(cell.blink ? 5 : 25);
     pen.blink = cell.blink;
-    if ((!is_blank(cell.ch) || with_fg) && cell.fg != pen.fg) {
-      if (colour) append_param(params, fg_code(cell.fg));
+    if (shows_fg && cell.fg != pen.fg) {
+      if (colour) params.add(fg_code(cell.fg));
       pen.fg = cell.fg;
     }
-    if (cell.bg != pen.bg) append_param(params, colour ? bg_code(cell.bg) : cell.bg ? 7 : 27);
+    if (cell.bg != pen.bg) params.add(colour ? bg_code(cell.bg) : cell.bg ? 7 : 27);
     pen.bg = cell.bg;
   }
   if (params.empty()) return;
   out += "\x1b[";
-  out += params;
+  out.append(params.text, params.size);
   out += 'm';
 }
 
@@ -289,6 +312,8 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
   const Frame& frame = traits_.colour ? model : mono;
 
   std::string out;
+  // A whole frame takes about a kilobyte and a half.
+  out.reserve(2048);
   if (shown_ != Shown::kFrame) {
     // Unknown contents: everything black, then whatever is not a black blank.
     out += kHideCursor;

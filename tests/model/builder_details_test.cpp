@@ -266,3 +266,32 @@ TEST(BuildOptions, LimitsAreInclusiveAndTheWireMustPassThroughTheHole) {
 }
 
 }  // namespace
+
+// The turns in one layer and the largest wire for the coil, without the maths
+// library, against its asin and sin: every core, every wire in 0.01 mm steps
+// that passes through the hole.
+TEST(BuilderDetails, OneLayerFollowsTheArcSineForEveryWire) {
+  for (const char* answer : {"1", "2", "3", "4", "5"}) {
+    const Size s = size_of(answer);
+    const antenna::Calculation on_core = calculation(14.2f, 1, 100, answer);
+    for (int hundredths = 5; hundredths < s.id * 50; ++hundredths) {
+      BuildOptions options;
+      options.wire_mm = hundredths / 100.0;
+      if (antenna::check_build_options(options, on_core.core()) != BuildFault::kNone) continue;
+      const antenna::BuilderDetails d = antenna::builder_details(on_core, options);
+      const double x = options.wire_mm / (s.id - options.wire_mm);
+      ASSERT_EQ(d.wire.one_layer_max_turns, static_cast<int>(std::floor(kPi / std::asin(x))))
+          << "core " << answer << ", wire " << options.wire_mm << " mm";
+    }
+  }
+  // Whole turns from 3 to about 1000 on a T50: capacitances from 2000 down to 2 pF.
+  for (float f : {30.0f, 1.5f})
+    for (float c = 2000; c >= 2; c -= 1) {
+      const antenna::Calculation on_t50 = calculation(f, 1, c, "1");
+      const double n = std::floor(on_t50.result().turns);
+      if (n < 3) continue;
+      const antenna::BuilderDetails d = antenna::builder_details(on_t50, {});
+      const double sine = std::sin(kPi / n);
+      expect_close(d.wire.largest_diameter_mm, 7.70 * sine / (1 + sine), "largest_diameter_mm");
+    }
+}
