@@ -521,8 +521,8 @@ bool KeyDecoder::string_intro_byte(std::uint8_t b, std::vector<Decoded>& out) {
   return false;
 }
 
-// An answer's body takes every byte up to its terminator, as the old
-// terminals' answers may hold anything; other strings end at a control byte.
+// An answer's body runs to its terminator whatever it holds, so that no byte
+// of a garbled answer is taken for a key; other strings end at a control byte.
 bool KeyDecoder::string_byte(std::uint8_t b, std::vector<Decoded>& out) {
   if (b == 0x1B) {
     state_ = State::kStringEsc;
