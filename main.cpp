@@ -21,6 +21,7 @@
 #include "plain_calculation.h"
 #include "screens.h"
 #include "startup.h"
+#include "utf8.h"
 
 #if defined(__SANITIZE_THREAD__)
 // In a ThreadSanitizer build: the sound server's client library is not
@@ -53,9 +54,7 @@ class LocaleText {
       if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
       // A character the set has no form for, not even transliterated.
       out += '?';
-      const auto lead = static_cast<unsigned char>(*in);
-      const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      const std::size_t skip = length < in_left ? length : in_left;
+      const std::size_t skip = utf8::front_length({in, in_left});
       in += skip;
       in_left -= skip;
       ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);

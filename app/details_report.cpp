@@ -4,6 +4,7 @@
 #include <string>
 
 #include "json_text.h"
+#include "utf8.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ std::string turns_text(double n) {
 
 // Columns of UTF-8 text: one for each character.
 std::size_t columns(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+  return utf8::characters(text);
 }
 
 // "  Label:" padded to the value column, with at least one blank.

@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
-#include "message_text.h"
+#include "utf8.h"
 
 namespace json {
 
@@ -34,13 +35,13 @@ std::string string(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   while (!text.empty()) {
-    const auto decoded = decode_utf8(text);
+    const std::optional<utf8::Character> decoded = utf8::decode_front(text);
     if (!decoded) {
       out += "\xEF\xBF\xBD";
       text.remove_prefix(1);
       continue;
     }
-    const char32_t c = decoded->first;
+    const char32_t c = decoded->code;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -49,9 +50,9 @@ std::string string(std::string_view text) {
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
     } else {
-      out += text.substr(0, decoded->second);
+      out += text.substr(0, decoded->length);
     }
-    text.remove_prefix(decoded->second);
+    text.remove_prefix(decoded->length);
   }
   return out + "\"";
 }

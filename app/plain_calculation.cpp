@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "antenna_model.h"
@@ -16,6 +17,7 @@
 #include "result_screen.h"
 #include "screens.h"
 #include "text_screen.h"
+#include "utf8.h"
 
 namespace {
 
@@ -54,12 +56,12 @@ class Refused {
 std::optional<std::string> as_typed(std::string_view entered) {
   std::string line;
   while (!entered.empty()) {
-    const auto decoded = decode_utf8(entered);
+    const std::optional<utf8::Character> decoded = utf8::decode_front(entered);
     if (!decoded) return std::nullopt;
-    const auto code = cp437::from_unicode(decoded->first);
+    const auto code = cp437::from_unicode(decoded->code);
     if (!code) return std::nullopt;
     line.push_back(static_cast<char>(*code));
-    entered.remove_prefix(decoded->second);
+    entered.remove_prefix(decoded->length);
   }
   return line;
 }

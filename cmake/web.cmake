@@ -50,7 +50,7 @@ if(RAVUDIVU_TESTS)
 
   # The title's layout table for the browser tests (tests/web).
   add_executable(title_layout_json ${CMAKE_SOURCE_DIR}/tests/web/title_layout_json.cpp)
-  target_link_libraries(title_layout_json PRIVATE test_arith)
+  target_link_libraries(title_layout_json PRIVATE test_arith codes)
   target_link_options(title_layout_json PRIVATE
                       --pre-js ${CMAKE_SOURCE_DIR}/cmake/node_without_fetch.js)
 

@@ -3,18 +3,19 @@
 
 #include <cstdint>
 
+#include "key_code.h"
+
 namespace platform {
 
 struct KeyEvent {
   enum class Kind : std::uint8_t {
-    kKey,       // a key code (character code, PC scan code) for the queue
+    kKey,       // a key code for the queue
     kModifier,  // a lone Shift, Ctrl, Alt or lock key press: ends a wait, queues nothing
     kUnmapped,  // a key press the PC has no code for: ends a wait and a pause, queues nothing
     kPause,     // the Pause key: asks for a pause, queues nothing
   };
   Kind kind = Kind::kKey;
-  std::uint8_t ch = 0;    // CP437 code; 0 for an extended key
-  std::uint8_t scan = 0;  // PC scan code ("key number")
+  KeyCode key{};  // of a kKey
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint8_t kCtrlC = 3;
 
 bool is_break_key(KeyCode key) {
-  return key.ch == kCtrlC || (key.ch == 0 && key.scan == 0);
+  return key.ch == kCtrlC || key == kCtrlBreak;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ class Console::KeyInput final : public platform::KeySink {
   void on_key(const platform::KeyEvent& event) override {
     switch (event.kind) {
       case platform::KeyEvent::Kind::kKey:
-        queue_.push(KeyCode{event.ch, event.scan});
+        queue_.push(event.key);
         if (redirected_) redirected_->interrupt();
         break;
       case platform::KeyEvent::Kind::kModifier:

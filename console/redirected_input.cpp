@@ -41,7 +41,7 @@ std::optional<KeyCode> RedirectedInput::prompt_key() {
       drop_ = Drop::kLf;
       return KeyCode{'\r', 0};
     }
-    if (*byte == '\n') return KeyCode{'\r', scan::kEnter};
+    if (*byte == '\n') return KeyCode{'\r', Scan::kEnter};
     if (*byte == 0) continue;
     return KeyCode{*byte, 0};
   }

@@ -38,10 +38,10 @@ void check_events(const std::vector<Decoded>& events) {
     const KeyEvent* key = std::get_if<KeyEvent>(&event);
     if (!key) continue;                       // a bell
     if (key->kind != KeyEvent::Kind::kKey) {  // a press without a key code
-      if (key->ch != 0 || key->scan != 0) std::abort();
-    } else if (key->ch == 0) {
-      if (!pc_extended_key(key->scan)) std::abort();
-    } else if (key->scan > 83) {
+      if (key->key != KeyCode{}) std::abort();
+    } else if (key->key.ch == 0) {
+      if (!pc_extended_key(key->key.key_number())) std::abort();
+    } else if (key->key.key_number() > 83) {
       std::abort();  // a character key has a main-block or keypad scan code
     }
   }

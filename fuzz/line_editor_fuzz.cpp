@@ -23,7 +23,7 @@ class Port : public PromptPort {
   bool keys_left() const { return pos_ + 1 < size_; }
   KeyCode read_key() override {
     KeyCode key{data_[pos_], data_[pos_ + 1]};
-    if (key.ch != 0) key.scan = 0;
+    if (key.ch != 0) key.scan = Scan::kNone;
     waiting_ = (data_[pos_ + 1] & 1) != 0;
     pos_ += 2;
     return key;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "terminal_replies.h"
+
 namespace platform::signals {
 namespace {
 
@@ -101,30 +103,19 @@ void wake() {
 
 std::atomic<bool> answers_awaited{false};
 
-// Reads what the terminal answers up to the DA1 answer (ESC [ ? ... c), the
-// last one asked for, or for a moment at most.
+// Reads what the terminal answers up to the DA1 answer, the last one asked
+// for, or for a moment at most. The key decoder's table tells the answer.
 void drain_answers(int fd) {
   constexpr int kPatienceMs = 200;
-  int state = 0;  // 0 none, 1 ESC, 2 ESC [, 3 ESC [ ? and parameters
+  PrimaryAttributesWatch watch;
   char buffer[256];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, kPatienceMs) <= 0) return;
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) return;
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = buffer[i];
-      if (c == '\x1b') {
-        state = 1;
-      } else if (state == 1) {
-        state = c == '[' ? 2 : 0;
-      } else if (state == 2) {
-        state = c == '?' ? 3 : 0;
-      } else if (state == 3) {
-        if (c == 'c') return;
-        if (!((c >= '0' && c <= '9') || c == ';')) state = 0;
-      }
-    }
+    for (ssize_t i = 0; i < n; ++i)
+      if (watch.take(buffer[i])) return;
   }
 }
 

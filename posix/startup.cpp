@@ -41,7 +41,7 @@ class GatedSink final : public platform::KeySink {
     }
     using Kind = platform::KeyEvent::Kind;
     const bool break_key =
-        event.kind == Kind::kKey && (event.ch == 3 || (event.ch == 0 && event.scan == 0));
+        event.kind == Kind::kKey && (event.key.ch == 3 || event.key == kCtrlBreak);
     if (break_key) {
       // On the input thread, as for an outside signal: the main thread may be
       // anywhere, and it shows nothing anyway.
@@ -109,6 +109,7 @@ class TtySession final : public TerminalSession {
 
   void start_input(platform::KeySink& keys) override {
     sink_.set(keys);
+    terminal_->await_answers();
     std::string early = terminal_->take_early_input();
     input_->start(terminal_->fd(), terminal_->kitty_keyboard(), std::move(early));
   }

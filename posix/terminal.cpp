@@ -96,7 +96,6 @@ void read_answers(int fd, ProbeReader& reader, std::chrono::steady_clock::time_p
     if (n <= 0) break;
     reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  reader.finish();
 }
 
 // The keys typed before raw mode, as they wait in the terminal: `count` bytes
@@ -122,18 +121,6 @@ std::string read_typed_ahead(int fd, int count, const termios& cooked) {
   return typed;
 }
 
-TerminalTraits traits_of(const TerminalProfile& profile) {
-  TerminalTraits t;
-  t.colour = !profile.monochrome;
-  t.back_colour_erase = profile.back_colour_erase;
-  t.cursor_colour = profile.cursor_colour;
-  t.cursor_colour_by_foreground = profile.cursor_colour_by_foreground;
-  t.cursor_palette_index = profile.cursor_palette_index;
-  t.tmux = profile.tmux;
-  t.charset = Charset::from_locale();
-  return t;
-}
-
 // Job control is the controlling terminal's. The display may be another
 // terminal (standard output redirected to it): then the controlling one, if
 // there is any, says whether we are in the foreground.
@@ -153,12 +140,11 @@ JobTerminal job_terminal_of(int display_fd) {
 class TtyTerminal final : public Terminal, private Display {
  public:
   TtyTerminal(int fd, JobTerminal job, const termios& saved, const termios& raw,
-              std::string typed_ahead, const TerminalTraits& traits, bool konsole)
+              std::string typed_ahead, const TerminalTraits& traits)
       : fd_(fd),
         job_(job),
         saved_(saved),
         raw_(raw),
-        konsole_(konsole),
         typed_ahead_(std::move(typed_ahead)),
         renderer_(traits) {}
 
@@ -201,19 +187,14 @@ class TtyTerminal final : public Terminal, private Display {
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
   }
 
-  int fd() const override {
-    settle();
-    return fd_;
+  // Takes in the answers once, before anything that depends on them.
+  void await_answers() override {
+    std::call_once(answers_read_, [this] { read_answers_once(); });
   }
+  int fd() const override { return fd_; }
   const Charset& charset() const override { return renderer_.traits().charset; }
-  bool kitty_keyboard() const override {
-    settle();
-    return kitty_;
-  }
-  std::string take_early_input() override {
-    settle();
-    return std::move(early_input_);
-  }
+  bool kitty_keyboard() const override { return kitty_; }
+  std::string take_early_input() override { return std::move(early_input_); }
   std::string take_typed_while_stopped() override {
     std::lock_guard lock(mutex_);
     return std::exchange(typed_while_stopped_, {});
@@ -252,7 +233,7 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   void restore() override {
-    settle();
+    await_answers();
     {
       std::lock_guard lock(mutex_);
       if (restored_) return;
@@ -267,7 +248,7 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   void suspend() override {
-    settle();
+    await_answers();
     std::lock_guard lock(mutex_);
     if (restored_ || suspended_) return;
     suspended_ = true;
@@ -280,7 +261,7 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   bool resume() override {
-    settle();
+    await_answers();
     std::lock_guard lock(mutex_);
     if (restored_) return false;
     // A job in the background must leave the terminal to the shell.
@@ -346,74 +327,70 @@ class TtyTerminal final : public Terminal, private Display {
   }
 
   // The questions, now due to go out. Under mutex_.
-  std::string take_questions() const {
+  std::string take_questions() {
     questions_pending_ = false;
     signals::answers_pending(true);
     answers_due_ = std::chrono::steady_clock::now() + kProbeTimeout;
     return std::string(kProbeQuestions);
   }
 
-  // Takes in the answers once, before anything that depends on them.
-  void settle() const {
-    std::call_once(settled_, [this] {
-      {
-        // Needed before any frame went out: the questions alone, cursor hidden.
-        std::lock_guard lock(mutex_);
-        if (questions_pending_) write_all(fd_, "\x1b[?25l" + take_questions());
-      }
-      ProbeReader reader;
-      read_answers(fd_, reader, answers_due_);
-      signals::answers_pending(false);
-      start_shape_ = reader.cursor_shape();
-      if (start_shape_ == kUnknownShape)
-        start_shape_ =
-            unreported_cursor_shape(reader.device_type(), reader.device_version(), konsole_);
-      kitty_ = reader.kitty_keyboard();
-      early_input_ = std::move(typed_ahead_) + reader.take_input();
-      if (kitty_) write_all(fd_, kPushKitty);
+  void read_answers_once() {
+    {
+      // Needed before any frame went out: the questions alone, cursor hidden.
       std::lock_guard lock(mutex_);
-      kitty_pushed_ = kitty_;
-      if (reader.device_type() >= 0) {
-        // The terminal's own word beats what the environment suggested.
-        renderer_.set_back_colour_erase(reader.device_type() != kScreenDeviceType);
-        if (have_frame_ && !restored_ && !suspended_)
-          write_all(fd_, renderer_.render(latest_, size_));
-      }
-      HandBack crash;
-      crash.start_shape = start_shape_;
-      crash.pop_kitty = kitty_;
-      renderer_.set_colours_found(reader.foreground(), reader.cursor_colour());
-      crash.colours = renderer_.colour_restore();
-      emergency_ = emergency_restore(crash);
-      signals::install(fd_, &saved_, emergency_.c_str());
-    });
+      if (questions_pending_) write_all(fd_, "\x1b[?25l" + take_questions());
+    }
+    ProbeReader reader;
+    read_answers(fd_, reader, answers_due_);
+    signals::answers_pending(false);
+    start_shape_ = reader.cursor_shape();
+    if (start_shape_ == kUnknownShape)
+      start_shape_ = unreported_cursor_shape(reader.device_type(), reader.device_version(),
+                                             renderer_.traits().konsole);
+    kitty_ = reader.kitty_keyboard();
+    early_input_ = std::move(typed_ahead_) + reader.take_input();
+    if (kitty_) write_all(fd_, kPushKitty);
+    std::lock_guard lock(mutex_);
+    kitty_pushed_ = kitty_;
+    if (reader.device_type() >= 0) {
+      // The terminal's own word beats what the environment suggested.
+      renderer_.set_back_colour_erase(reader.device_type() != kScreenDeviceType);
+      if (have_frame_ && !restored_ && !suspended_)
+        write_all(fd_, renderer_.render(latest_, size_));
+    }
+    HandBack crash;
+    crash.start_shape = start_shape_;
+    crash.pop_kitty = kitty_;
+    renderer_.set_colours_found(reader.foreground(), reader.cursor_colour());
+    crash.colours = renderer_.colour_restore();
+    emergency_ = emergency_restore(crash);
+    signals::install(fd_, &saved_, emergency_.c_str());
   }
 
   const int fd_;
   const JobTerminal job_;
   const termios saved_;
   const termios raw_;
-  const bool konsole_;
-  mutable std::string typed_ahead_;  // taken into early_input_ by settle()
-  mutable std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
-  mutable bool questions_pending_ = false;                       // under mutex_
+  std::string typed_ahead_;  // taken into early_input_ by await_answers()
+  std::chrono::steady_clock::time_point answers_due_{};  // set under mutex_
+  bool questions_pending_ = false;                       // under mutex_
 
-  // Set once by settle().
-  mutable std::once_flag settled_;
-  mutable int start_shape_ = kUnknownShape;
-  mutable bool kitty_ = false;
-  mutable std::string early_input_;
-  mutable std::string emergency_;
+  // Set once by await_answers().
+  std::once_flag answers_read_;
+  int start_shape_ = kUnknownShape;
+  bool kitty_ = false;
+  std::string early_input_;
+  std::string emergency_;
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   TerminalSize size_{};
   // Set when the window grew at our request: what to give back at the end.
   std::optional<TerminalSize> size_before_resize_;
   std::optional<TerminalSize> size_after_resize_;
-  mutable Renderer renderer_;  // settle() may find it must draw differently
+  Renderer renderer_;  // the answers may show it must draw differently
   Frame latest_{};
   bool have_frame_ = false;
-  mutable bool kitty_pushed_ = false;  // the protocol is pushed now; settle() pushes it
+  bool kitty_pushed_ = false;  // the protocol is pushed now; await_answers() pushes it
   bool restored_ = false;
   bool suspended_ = false;  // handed back for a stop
   std::string typed_while_stopped_;
@@ -435,7 +412,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
   }
   // Read before raw mode: the locale's tables take stack and memory, and a
   // failure there must not leave a raw terminal behind.
-  TerminalTraits traits = traits_of(profile);
+  TerminalTraits traits = profile.traits;
+  traits.charset = Charset::from_locale();
   termios raw = saved;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -460,9 +438,8 @@ std::unique_ptr<Terminal> Terminal::open(const TerminalProfile& profile) {
     signals::handed_back();
     return nullptr;
   }
-  auto terminal =
-      std::make_unique<TtyTerminal>(fd, job_terminal_of(fd), saved, raw,
-                                    read_typed_ahead(fd, typed, saved), traits, profile.konsole);
+  auto terminal = std::make_unique<TtyTerminal>(fd, job_terminal_of(fd), saved, raw,
+                                                read_typed_ahead(fd, typed, saved), traits);
   terminal->ask();
   return terminal;
 }

@@ -30,11 +30,19 @@ class Terminal {
   static std::unique_ptr<Terminal> open(
       const TerminalProfile& profile = profile_from_process_environment());
 
+  // Reads the answers to the start-up questions, sending the questions first
+  // if no frame has taken them along yet; a terminal that does not answer is
+  // waited for a moment at most. Once: start-up calls it when it needs them,
+  // as late as it can, so that the round trip overlaps the first frame; the
+  // hand-backs call it too, so that no answer is left to the shell.
+  virtual void await_answers() = 0;
   virtual int fd() const = 0;
+  // After await_answers(): whether the kitty keyboard protocol is on.
   virtual bool kitty_keyboard() const = 0;
   // The character set typed bytes come in.
   virtual const Charset& charset() const = 0;
-  // Bytes that arrived during the probes and are not answers: typed keys.
+  // After await_answers(): the bytes that arrived during the probes and are
+  // not answers, the keys typed before the start among them.
   virtual std::string take_early_input() = 0;
   // The keys typed into the terminal while it was handed back for a stop, read
   // by resume() when it takes the terminal again: what the cooked terminal had

@@ -1,144 +1,52 @@
 #include "terminal_probe.h"
 
+#include <algorithm>
+#include <variant>
+#include <vector>
+
 namespace platform {
-namespace {
 
-// Longer than any answer: such a sequence is not one.
-constexpr std::size_t kLongestAnswer = 64;
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
-
-ProbeReader::Match ProbeReader::match(std::string_view s, std::size_t& length) {
-  if (s.size() < 2) return Match::kPartial;
-  if (s[1] == 'P') {
-    // DCS 1 $ r Ps SP q ST, or DCS 0 $ r ST when the request is not known.
-    static constexpr std::string_view kIntro[] = {"\x1bP1$r", "\x1bP0$r"};
-    bool prefix = false;
-    for (std::string_view intro : kIntro) {
-      const std::size_t n = std::min(intro.size(), s.size());
-      if (s.substr(0, n) == intro.substr(0, n)) prefix = true;
-    }
-    if (!prefix) return Match::kNone;
-    const std::size_t end = s.find("\x1b\\", 2);
-    if (end == std::string_view::npos) {
-      return s.size() > kLongestAnswer ? Match::kNone : Match::kPartial;
-    }
-    length = end + 2;
-    const std::string_view body = s.substr(5, end >= 5 ? end - 5 : 0);
-    if (s[2] == '1' && body.size() >= 3 && body.substr(body.size() - 2) == " q") {
-      const std::string_view digits = body.substr(0, body.size() - 2);
-      if (digits.size() <= 2 && !digits.empty()) {
-        int shape = 0;
-        for (char c : digits) {
-          if (!is_digit(c)) return Match::kAnswer;
-          shape = shape * 10 + (c - '0');
-        }
-        if (shape <= 6) cursor_shape_ = shape;
-      }
-    }
-    return Match::kAnswer;
-  }
-  if (s[1] == ']') {
-    // OSC 10 ; colour ST (or BEL), OSC 12 likewise.
-    static constexpr std::string_view kIntro[] = {"\x1b]10;", "\x1b]12;"};
-    const std::size_t n = std::min<std::size_t>(5, s.size());
-    const bool prefix =
-        s.substr(0, n) == kIntro[0].substr(0, n) || s.substr(0, n) == kIntro[1].substr(0, n);
-    if (!prefix) return Match::kNone;
-    const std::size_t bel = s.find('\a', 2);
-    const std::size_t st = s.find("\x1b\\", 2);
-    const std::size_t end = std::min(bel, st);
-    if (end == std::string_view::npos) {
-      return s.size() > kLongestAnswer ? Match::kNone : Match::kPartial;
-    }
-    if (end < 5) return Match::kNone;
-    length = end + (end == bel ? 1 : 2);
-    std::string colour(s.substr(5, end - 5));
-    // Only a colour goes back to the terminal, never arbitrary bytes.
-    for (char c : colour)
-      if (!(is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' ||
-            c == '/' || c == '#'))
-        return Match::kAnswer;
-    (s[3] == '0' ? foreground_ : cursor_colour_) = std::move(colour);
-    return Match::kAnswer;
-  }
-  if (s[1] == '[') {
-    // CSI ? params u (kitty flags), CSI ? params c (DA1), CSI > params c (DA2).
-    if (s.size() < 3) return Match::kPartial;
-    if (s[2] != '?' && s[2] != '>') return Match::kNone;
-    const bool secondary = s[2] == '>';
-    for (std::size_t i = 3; i < s.size(); ++i) {
-      const char c = s[i];
-      if (is_digit(c) || c == ';' || c == ':') {
-        if (i >= kLongestAnswer) return Match::kNone;
-        continue;
-      }
-      if (c == 'u' && !secondary) {
-        kitty_ = true;
-      } else if (c == 'c' && secondary) {
-        // The type, then the version.
-        int fields[2] = {0, -1};
-        for (std::size_t k = 3, f = 0; k < i && f < 2; ++k) {
-          if (s[k] == ';') {
-            if (++f < 2) fields[f] = 0;
-          } else if (is_digit(s[k]) && fields[f] < 100000) {
-            fields[f] = fields[f] * 10 + (s[k] - '0');
-          } else {
-            break;
-          }
-        }
-        device_type_ = fields[0];
-        device_version_ = fields[1];
-      } else if (c == 'c') {
-        done_ = true;
-      } else {
-        return Match::kNone;
-      }
-      length = i + 1;
-      return Match::kAnswer;
-    }
-    return Match::kPartial;
-  }
-  return Match::kNone;
-}
-
+// A byte at a time: an answer the decoder finds ends at the byte just fed, so
+// its bytes are the last ones of the input.
 void ProbeReader::feed(std::string_view bytes) {
-  if (done_) {
-    input_ += bytes;
-    return;
-  }
-  pending_ += bytes;
-  std::size_t at = 0;
-  while (at < pending_.size() && !done_) {
-    const std::size_t esc = pending_.find('\x1b', at);
-    if (esc == std::string::npos) {
-      input_.append(pending_, at);
-      at = pending_.size();
-      break;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (done_) {
+      input_.append(bytes.substr(i));
+      return;
     }
-    input_.append(pending_, at, esc - at);
-    std::size_t length = 0;
-    const Match m = match(std::string_view(pending_).substr(esc), length);
-    if (m == Match::kPartial) {
-      at = esc;
-      break;
-    }
-    if (m == Match::kAnswer) {
-      at = esc + length;
-    } else {
-      input_ += '\x1b';
-      at = esc + 1;
+    input_ += bytes[i];
+    // No timeouts: a sequence is as long as its bytes say, however slow the line.
+    for (const Decoded& event :
+         decoder_.feed(bytes.substr(i, 1), KeyDecoder::Clock::time_point{})) {
+      if (const Reply* reply = std::get_if<Reply>(&event)) {
+        input_.resize(input_.size() - std::min(reply->length, input_.size()));
+        take(*reply);
+      }
     }
   }
-  if (done_) {
-    input_.append(pending_, at);
-    pending_.clear();
-  } else {
-    pending_.erase(0, at);
+}
+
+void ProbeReader::take(const Reply& reply) {
+  switch (reply.kind) {
+    case Reply::Kind::kCursorShape:
+      if (reply.number >= 0) cursor_shape_ = reply.number;
+      break;
+    case Reply::Kind::kKittyFlags:
+      kitty_ = true;
+      break;
+    case Reply::Kind::kPrimaryAttributes:
+      done_ = true;
+      break;
+    case Reply::Kind::kSecondaryAttributes:
+      device_type_ = reply.number;
+      device_version_ = reply.version;
+      break;
+    case Reply::Kind::kForeground:
+      if (!reply.colour.empty()) foreground_ = reply.colour;
+      break;
+    case Reply::Kind::kCursorColour:
+      if (!reply.colour.empty()) cursor_colour_ = reply.colour;
+      break;
   }
 }
 
@@ -147,11 +55,6 @@ int unreported_cursor_shape(int device_type, int device_version, bool konsole) {
   if (device_type == kUrxvtDeviceType) return kSteadyBlock;
   if (device_type == 0 && device_version == kKonsoleDeviceVersion && !konsole) return kSteadyBlock;
   return kUnknownShape;
-}
-
-void ProbeReader::finish() {
-  input_ += pending_;
-  pending_.clear();
 }
 
 }  // namespace platform

@@ -1,13 +1,16 @@
-// The answers to the start-up questions (the cursor shape by DECRQSS, the kitty
-// keyboard flags, the secondary device attributes, DA1 as the sentinel), picked out of what the
-// terminal sends. Everything that is not an answer was typed and stays input. Pure.
+// The start-up questions (the cursor shape by DECRQSS, the kitty keyboard
+// flags, the secondary device attributes, the colours, DA1 as the sentinel)
+// and their answers, picked out of what the terminal sends. Everything that is
+// not an answer was typed and stays input. Pure.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "key_decoder.h"
 #include "renderer.h"
+#include "terminal_replies.h"
 
 namespace platform {
 
@@ -31,14 +34,15 @@ inline constexpr int kKonsoleDeviceVersion = 115;
 // steady block (2); Konsole (konsole: KONSOLE_VERSION is set) takes 0 for its own.
 int unreported_cursor_shape(int device_type, int device_version, bool konsole);
 
+// The answers among the bytes the terminal sends while start-up waits for
+// them. The key decoder tells them apart; every byte that is not part of one
+// was typed and stays input, as it came.
 class ProbeReader {
  public:
   // Bytes as they arrive.
   void feed(std::string_view bytes);
   // The DA1 answer has come, so every answer there will be is in.
   bool done() const { return done_; }
-  // No more bytes will be fed: a half sequence still held was typed.
-  void finish();
 
   int cursor_shape() const { return cursor_shape_; }  // DECSCUSR, or kUnknownShape
   bool kitty_keyboard() const { return kitty_; }
@@ -49,14 +53,13 @@ class ProbeReader {
   // The colours answered to OSC 10 and 12 ("rgb:0000/0000/0000"), or empty.
   const std::string& foreground() const { return foreground_; }
   const std::string& cursor_colour() const { return cursor_colour_; }
+  // What was typed, a sequence still unfinished included.
   std::string take_input() { return std::move(input_); }
 
  private:
-  enum class Match { kAnswer, kPartial, kNone };
-  // Whether s, which starts with ESC, begins with an answer; its length if so.
-  Match match(std::string_view s, std::size_t& length);
+  void take(const Reply& reply);
 
-  std::string pending_;
+  KeyDecoder decoder_{nullptr};  // only its answers count: no characters needed
   std::string input_;
   int cursor_shape_ = kUnknownShape;
   bool kitty_ = false;

@@ -17,22 +17,23 @@ bool set_and_not_empty(const char* value) {
 }  // namespace
 
 TerminalProfile profile_from(const Environment& env) {
-  TerminalProfile p;
+  TerminalProfile profile;
+  TerminalTraits& p = profile.traits;
   const char* term_value = env("TERM");
   // Unset: taken as an xterm, which nearly every emulator is.
   const std::string_view term = term_value ? term_value : "";
   if (term == "dumb") {
-    p.refusal =
+    profile.refusal =
         "ravudivu kann auf einem Terminal ohne Cursorsteuerung (TERM=dumb) nicht laufen: bitte in "
         "einem Terminalfenster starten oder TERM auf den Typ des Terminals setzen.";
   }
-  p.monochrome = set_and_not_empty(env("NO_COLOR")) || ends_with(term, "-mono") ||
-                 ends_with(term, "-m") || term == "vt100" || term == "vt220";
+  p.colour = !(set_and_not_empty(env("NO_COLOR")) || ends_with(term, "-mono") ||
+               ends_with(term, "-m") || term == "vt100" || term == "vt220");
   p.tmux = set_and_not_empty(env("TMUX"));
   // GNU screen sets STY; its TERM is screen* unless tmux took that name too.
   const bool screen = set_and_not_empty(env("STY")) || (term.rfind("screen", 0) == 0 && !p.tmux);
   p.back_colour_erase = !screen;
-  p.cursor_colour = !p.monochrome && term != "linux" && term.rfind("linux-", 0) != 0;
+  p.cursor_colour = p.colour && term != "linux" && term.rfind("linux-", 0) != 0;
   p.cursor_colour_by_foreground = p.cursor_colour && set_and_not_empty(env("MLTERM"));
   p.konsole = set_and_not_empty(env("KONSOLE_VERSION"));
   if (const char* fgbg = env("COLORFGBG"); p.cursor_colour && fgbg && term.rfind("rxvt", 0) == 0) {
@@ -43,7 +44,7 @@ TerminalProfile profile_from(const Environment& env) {
         std::stoi(std::string(first)) < 16)
       p.cursor_palette_index = first;
   }
-  return p;
+  return profile;
 }
 
 TerminalProfile profile_from_process_environment() {

@@ -81,10 +81,12 @@ std::vector<Decoded> TtyInput::Impl::feed(std::string_view bytes) {
 
 void TtyInput::Impl::deliver(const std::vector<Decoded>& events) {
   bool refused = false;
+  // An answer of the terminal that came after start-up stopped waiting for it
+  // was typed by nobody: neither key nor bell.
   for (const Decoded& event : events) {
     if (const KeyEvent* key = std::get_if<KeyEvent>(&event))
       sink.on_key(*key);
-    else
+    else if (std::holds_alternative<Bell>(event))
       refused = true;
   }
   if (refused && callbacks.bell) callbacks.bell();

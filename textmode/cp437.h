@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cp437_glyphs.h"
+#include "utf8.h"
 
 namespace cp437 {
 
@@ -56,25 +57,14 @@ struct Utf8Literal {
   }
 };
 
-// Decodes one UTF-8 sequence starting at i; throws (a compile error in a
+// Decodes the UTF-8 character starting at i; throws (a compile error in a
 // constant expression) on malformed input.
 template <std::size_t N>
 constexpr char32_t decode_at(const Utf8Literal<N>& s, std::size_t& i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s.bytes[k]); };
-  unsigned char lead = b(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0) throw "malformed UTF-8 in a screen text";
-  char32_t c = lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= N - 1 || (b(i + k) & 0xC0) != 0x80) throw "malformed UTF-8 in a screen text";
-    c = (c << 6) | (b(i + k) & 0x3F);
-  }
-  i += extra + 1;
-  return c;
+  const std::optional<utf8::Character> c = utf8::decode_front({s.bytes + i, N - 1 - i});
+  if (!c) throw "malformed UTF-8 in a screen text";
+  i += c->length;
+  return c->code;
 }
 
 template <std::size_t N>

@@ -116,25 +116,25 @@ void KeyboardQueue::clear() {
 }
 
 namespace {
-bool reported_extended(std::uint8_t k) {
-  return (k >= scan::kF1 && k <= scan::kF1 + 9) ||          // F1-F10
-         (k >= scan::kShiftF1 && k <= scan::kAltF1 + 9) ||  // Shift, Ctrl, Alt+F1-F10
-         (k >= scan::kF11 && k <= scan::kAltF12) ||         // F11, F12 alone and with modifiers
-         scan::is_cursor_block(k) ||
-         (k >= scan::kCtrlPrtSc &&
-          k <= scan::kCtrlHome) ||  // Ctrl+PrtSc, Left, Right, End, PgDn, Home
-         k == scan::kCtrlPgUp ||
-         scan::is_alt_letter(k) ||
-         (k >= scan::kAlt1 && k <= scan::kAltEquals) ||  // Alt+digits, minus, equals
-         k == scan::kTab ||                              // Shift+Tab
-         k == scan::kCtrl2;
+bool reported_extended(Scan k) {
+  return (k >= Scan::kF1 && k <= Scan::kF1 + 9) ||          // F1-F10
+         (k >= Scan::kShiftF1 && k <= Scan::kAltF1 + 9) ||  // Shift, Ctrl, Alt+F1-F10
+         (k >= Scan::kF11 && k <= Scan::kAltF12) ||         // F11, F12 alone and with modifiers
+         is_cursor_block(k) ||
+         (k >= Scan::kCtrlPrtSc &&
+          k <= Scan::kCtrlHome) ||  // Ctrl+PrtSc, Left, Right, End, PgDn, Home
+         k == Scan::kCtrlPgUp ||
+         is_alt_letter(k) ||
+         (k >= Scan::kAlt1 && k <= Scan::kAltEquals) ||  // Alt+digits, minus, equals
+         k == Scan::kTab ||                              // Shift+Tab
+         k == Scan::kCtrl2;
 }
 }  // namespace
 
 std::string key_text(KeyCode key) {
   if (key.ch != 0) return std::string(1, static_cast<char>(key.ch));
-  if (key.scan != 0 && reported_extended(key.scan))
-    return std::string{'\0', static_cast<char>(key.scan)};
+  if (key.scan != Scan::kNone && reported_extended(key.scan))
+    return std::string{'\0', static_cast<char>(key.key_number())};
   return {};
 }
 

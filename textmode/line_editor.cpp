@@ -62,54 +62,54 @@ constexpr std::array<Action, 32> kControlActions = {
     Action::kRefuse,        // Ctrl+minus
 };
 
-Action extended_action(std::uint8_t s) {
+Action extended_action(Scan s) {
   switch (s) {
-    case 0:
+    case Scan::kNone:
       return Action::kBreak;  // Ctrl+Break
-    case scan::kLeft:
+    case Scan::kLeft:
       return Action::kLeft;
-    case scan::kRight:
+    case Scan::kRight:
       return Action::kRight;
-    case scan::kHome:
+    case Scan::kHome:
       return Action::kHome;
-    case scan::kEnd:
+    case Scan::kEnd:
       return Action::kEnd;
-    case scan::kCtrlLeft:
+    case Scan::kCtrlLeft:
       return Action::kWordLeft;
-    case scan::kCtrlRight:
+    case Scan::kCtrlRight:
       return Action::kWordRight;
-    case scan::kCtrlEnd:
+    case Scan::kCtrlEnd:
       return Action::kDeleteToEnd;
-    case scan::kIns:
+    case Scan::kIns:
       return Action::kToggleInsert;
-    case scan::kDel:
+    case Scan::kDel:
       return Action::kDelete;
-    case scan::kUp:
-    case scan::kDown:
-    case scan::kPgUp:
-    case scan::kPgDn:
-    case scan::kCtrlHome:
-    case scan::kCtrlPgUp:
-    case scan::kCtrlPgDn:
-    case scan::kTab:
-    case scan::kCtrlPrtSc:
-    case scan::kCtrl2:
-    case scan::kAltMinus:
-    case scan::kAltEquals:
-    case scan::kShiftF11:
-    case scan::kShiftF12:
-    case scan::kCtrlF11:
-    case scan::kCtrlF12:
-    case scan::kAltF11:
-    case scan::kAltF12:
+    case Scan::kUp:
+    case Scan::kDown:
+    case Scan::kPgUp:
+    case Scan::kPgDn:
+    case Scan::kCtrlHome:
+    case Scan::kCtrlPgUp:
+    case Scan::kCtrlPgDn:
+    case Scan::kTab:
+    case Scan::kCtrlPrtSc:
+    case Scan::kCtrl2:
+    case Scan::kAltMinus:
+    case Scan::kAltEquals:
+    case Scan::kShiftF11:
+    case Scan::kShiftF12:
+    case Scan::kCtrlF11:
+    case Scan::kCtrlF12:
+    case Scan::kAltF11:
+    case Scan::kAltF12:
       return Action::kRefuse;
     default:
       break;
   }
-  if (scan::is_alt_letter(s)) return Action::kRefuse;
-  if (s >= scan::kAlt1 && s < scan::kAlt1 + 10) return Action::kRefuse;
+  if (is_alt_letter(s)) return Action::kRefuse;
+  if (s >= Scan::kAlt1 && s < Scan::kAlt1 + 10) return Action::kRefuse;
   // Shift, Ctrl and Alt with F1-F10.
-  if (s >= scan::kShiftF1 && s < scan::kAltF1 + 10) return Action::kRefuse;
+  if (s >= Scan::kShiftF1 && s < Scan::kAltF1 + 10) return Action::kRefuse;
   return Action::kIgnore;  // F1-F12 and every key not named
 }
 

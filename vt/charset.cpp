@@ -14,6 +14,7 @@
 
 #include "ascii_stand_ins.h"
 #include "cp437_glyphs.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -135,14 +136,8 @@ Charset::Charset(std::string_view codeset) : Charset() {
     const std::optional<std::string> u = from_set.convert(std::string(1, static_cast<char>(b)));
     if (!u || u->empty()) continue;
     // One code point, back from its UTF-8.
-    const auto* p = reinterpret_cast<const unsigned char*>(u->data());
-    char32_t c = 0;
-    if (u->size() == 2 && (p[0] & 0xE0) == 0xC0) {
-      c = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-    } else if (u->size() == 3 && (p[0] & 0xF0) == 0xE0) {
-      c = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    }
-    in_[b] = c;
+    const std::optional<utf8::Character> c = utf8::decode_front(*u);
+    if (c && c->length == u->size()) in_[b] = c->code;
   }
 }
 
@@ -157,15 +152,13 @@ std::string Charset::encode(std::string_view text) const {
   if (utf8_) return std::string(text);
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::string_view one = text.substr(i, length);
-    i += length;
-    if (one.size() == 1) {
+    const std::string_view one = text.substr(i, utf8::front_length(text.substr(i)));
+    i += one.size();
+    if (one.size() == 1 && static_cast<unsigned char>(one[0]) < 0x80) {
       out += one;
       continue;
     }
-    char shown = '?';
+    char shown = '?';  // also for a byte that is not UTF-8
     for (int code = 0x80; code < 256; ++code) {
       if (cp437::glyph_utf8(static_cast<std::uint8_t>(code)) == one) {
         shown = glyph(static_cast<std::uint8_t>(code))[0];

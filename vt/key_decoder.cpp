@@ -4,13 +4,12 @@
 #include <limits>
 #include <span>
 
+#include "key_code.h"
 #include "pc_keys.h"
-#include "scan_codes.h"
 
 namespace platform {
 namespace {
 
-using pc::Code;
 using pc::kAlt;
 using pc::kCtrl;
 using pc::kShift;
@@ -68,31 +67,32 @@ class Output {
  public:
   Output(CharMapper to_cp437, std::vector<Decoded>& out) : to_cp437_(to_cp437), out_(out) {}
 
+  void key(KeyCode code) { out_.push_back(KeyEvent{KeyEvent::Kind::kKey, code}); }
   // A key without a PC code still ends a wait.
-  void key(Code code) {
-    if (code.valid) {
-      out_.push_back(KeyEvent{KeyEvent::Kind::kKey, code.ch, code.scan});
+  void key(std::optional<KeyCode> code) {
+    if (code) {
+      key(*code);
     } else {
       unmapped();
     }
   }
   void key(Named named, unsigned mods) { key(pc::pick(named, mods)); }
-  void modifier() { out_.push_back(KeyEvent{KeyEvent::Kind::kModifier, 0, 0}); }
-  void unmapped() { out_.push_back(KeyEvent{KeyEvent::Kind::kUnmapped, 0, 0}); }
-  void pause() { out_.push_back(KeyEvent{KeyEvent::Kind::kPause, 0, 0}); }
+  void modifier() { out_.push_back(KeyEvent{KeyEvent::Kind::kModifier}); }
+  void unmapped() { out_.push_back(KeyEvent{KeyEvent::Kind::kUnmapped}); }
+  void pause() { out_.push_back(KeyEvent{KeyEvent::Kind::kPause}); }
   void bell() { out_.push_back(Bell{}); }
 
   // A typed character. The glyphs of the control codes are refused too: typed,
   // they would act as control keys (the note glyph would be Enter).
-  void character(char32_t c, std::uint8_t scan) {
+  void character(char32_t c, Scan scan) {
     if (c < 0x20 || c == 0x7F) return;
     if (c < 0x80) {
-      key(pc::chr(static_cast<std::uint8_t>(c), scan));
+      key(KeyCode(static_cast<std::uint8_t>(c), scan));
       return;
     }
     const std::optional<std::uint8_t> code = to_cp437_ ? to_cp437_(c) : std::nullopt;
     if (code && *code >= 0x20) {
-      key(pc::chr(*code, scan));
+      key(KeyCode(*code, scan));
     } else {
       bell();
     }
@@ -208,19 +208,20 @@ void begin_key(const Sequence& s, Output& out) {
 // CSI Z: Shift+Tab.
 void back_tab(const Sequence& s, Output& out) {
   if (s.params.get(0, 0, 1) != 1) return;
-  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(pc::kTab, *mods | kShift);
+  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(Named::kTab, *mods | kShift);
 }
 
 // rxvt: CSI a-d Shift+arrows, SS3 a-d Ctrl+arrows.
 void rxvt_arrow(const Sequence& s, Output& out) {
   if (s.params.fields != 1 || s.params.get(0, 0, Params::kAbsent) != Params::kAbsent) return;
-  const auto key = static_cast<Named>(pc::kUp + (s.final_byte - 'a'));
+  constexpr Named kArrows[] = {Named::kUp, Named::kDown, Named::kRight, Named::kLeft};
+  const Named key = kArrows[s.final_byte - 'a'];
   out.key(key, (s.intro == '[' ? kShift : kCtrl) | (s.alt ? kAlt : 0));
 }
 
 // SS3 M: keypad Enter in application mode.
 void keypad_enter(const Sequence& s, Output& out) {
-  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(pc::kEnter, *mods);
+  if (const std::optional<unsigned> mods = read_modifiers(s)) out.key(Named::kEnter, *mods);
 }
 
 // SS3 with a keypad final: the keypad's character in application mode.
@@ -229,7 +230,7 @@ void keypad_key(const Sequence& s, Output& out) {
   if (!mods) return;
   const pc::KeypadKey* k = pc::keypad_by_ss3(s.final_byte);
   if (k && !(*mods & (kCtrl | kAlt))) {
-    out.key(pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
+    out.key(KeyCode(static_cast<std::uint8_t>(k->ch), k->scan));
   } else {
     out.unmapped();
   }
@@ -242,12 +243,12 @@ bool kitty_function_key(std::uint32_t code, unsigned mods, Output& out) {
     out.modifier();
   } else if (code == pc::kKittyPause) {
     if (mods & kCtrl) {
-      out.key(pc::chr(0, 0));  // Ctrl+Break
+      out.key(kCtrlBreak);
     } else {
       out.pause();
     }
   } else if (code == pc::kKittyPrintScreen) {
-    out.key((mods & kCtrl) ? pc::ext(scan::kCtrlPrtSc) : pc::kNone);
+    out.key((mods & kCtrl) ? std::optional(extended_key(Scan::kCtrlPrtSc)) : std::nullopt);
   } else if (std::optional<Named> key = pc::kitty_named(code)) {
     out.key(*key, mods);
   } else {
@@ -272,7 +273,7 @@ struct KittyText {
     return any;
   }
 
-  void put(std::uint8_t scan_code, Output& out) const {
+  void put(Scan scan_code, Output& out) const {
     for (int i = 0; i < params.subfields[2]; ++i) {
       if (params.value[2][i] != Params::kAbsent) out.character(params.value[2][i], scan_code);
     }
@@ -285,7 +286,7 @@ void kitty_character(const Sequence& s, unsigned mods, Output& out) {
   const std::uint32_t code = s.params.get(0, 0, 0);
   const std::uint32_t shifted = s.params.get(0, 1, Params::kAbsent);
   const std::uint32_t base = s.params.get(0, 2, Params::kAbsent);
-  const std::uint8_t scan_code = pc::ascii_scan(base != Params::kAbsent ? base : code);
+  const Scan scan_code = pc::ascii_scan(base != Params::kAbsent ? base : code);
   const KittyText text{s.params};
   if (text.present()) {
     text.put(scan_code, out);
@@ -324,8 +325,9 @@ void kitty_key(const Sequence& s, Output& out) {
     if (text.present()) {
       text.put(k->scan, out);
     } else {
-      out.key((*mods & (kCtrl | kAlt)) ? pc::kNone
-                                       : pc::chr(static_cast<std::uint8_t>(k->ch), k->scan));
+      out.key((*mods & (kCtrl | kAlt))
+                  ? std::nullopt
+                  : std::optional(KeyCode(static_cast<std::uint8_t>(k->ch), k->scan)));
     }
     return;
   }
@@ -372,7 +374,7 @@ Handler find_handler(std::span<const FinalHandler> table, std::uint8_t final_byt
   return nullptr;
 }
 
-void emit(Code code, std::vector<Decoded>& out) {
+void emit(std::optional<KeyCode> code, std::vector<Decoded>& out) {
   Output(nullptr, out).key(code);
 }
 
@@ -410,128 +412,191 @@ void KeyDecoder::reset() {
 void KeyDecoder::enter(State state) {
   state_ = state;
   length_ = 0;
+  reply_string_ = false;
   if (state == State::kGround || state == State::kEsc) alt_ = false;
+  // Counted from the ESC that begins it: the one just taken.
+  if (state == State::kEsc || state == State::kEscEsc) sequence_bytes_ = 1;
 }
 
+// Each state's byte handler returns false when the byte ended a sequence
+// without being part of it and must be taken again from the ground state.
 bool KeyDecoder::step(std::uint8_t b, std::vector<Decoded>& out) {
+  if (state_ != State::kGround) ++sequence_bytes_;
   switch (state_) {
     case State::kGround:
       ground_byte(b, out);
       return true;
-
     case State::kEsc:
       esc_byte(b, out);
       return true;
-
     case State::kEscEsc:
-      if (b == '[' || b == 'O') {
-        enter(b == '[' ? State::kCsi : State::kSs3);
-        alt_ = true;
-        return true;
-      }
-      emit(pc::pick(pc::kEscape, 0), out);
-      if (b == 0x1B) return true;  // still one ESC, still ESC ESC
-      enter(State::kEsc);
-      return false;
-
+      return esc_esc_byte(b, out);
     case State::kCsi:
     case State::kSs3:
-      // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
-      if (state_ == State::kCsi && b == '$' && length_ > 0 &&
-          std::all_of(sequence_.begin(), sequence_.begin() + length_,
-                      [](char c) { return c >= '0' && c <= '9'; })) {
-        finish_sequence(b, out);
-        enter(State::kGround);
-        return true;
-      }
-      if (b >= 0x20 && b <= 0x3F) {
-        if (length_ == kMaxSequence) {
-          enter(State::kCsiSkip);
-        } else {
-          sequence_[length_++] = static_cast<char>(b);
-        }
-        return true;
-      }
-      if (state_ == State::kCsi && b == '[' && length_ == 0) {
-        state_ = State::kLinuxF;
-        return true;
-      }
-      if (b >= 0x40 && b <= 0x7E) {
-        finish_sequence(b, out);
-        enter(State::kGround);
-        return true;
-      }
-      enter(State::kGround);
-      return false;
-
+      return sequence_byte(b, out);
     case State::kCsiSkip:
-      if (b >= 0x20 && b <= 0x3F) return true;
-      enter(State::kGround);
-      return b >= 0x40 && b <= 0x7E;
-
+      return skipped_byte(b);
     case State::kLinuxF:
-      if (b >= 'A' && b <= 'E') {
-        emit(pc::pick(static_cast<Named>(pc::kF1 + (b - 'A')), alt_ ? kAlt : 0), out);
-        enter(State::kGround);
-        return true;
-      }
-      enter(State::kGround);
-      return b >= 0x20 && b <= 0x7E;
-
+      return linux_f_byte(b, out);
     case State::kStringIntro:
-      if (b >= 0x20 && b != 0x7F) {
-        enter(State::kString);
-        return true;
-      }
-      // A key right after: the ESC and its byte were an Alt key.
-      emit(pc::alt_code(intro_), out);
-      enter(State::kGround);
-      return false;
-
+      return string_intro_byte(b, out);
     case State::kString:
-      if (b == 0x07) {
-        enter(State::kGround);
-        return true;
-      }
-      if (b == 0x1B) {
-        state_ = State::kStringEsc;
-        return true;
-      }
-      if (b < 0x20 || b == 0x7F) {
-        enter(State::kGround);
-        return false;
-      }
-      return true;
-
+      return string_byte(b, out);
     case State::kStringEsc:
-      if (b == '\\') {
-        enter(State::kGround);
-        return true;
-      }
-      enter(State::kEsc);
-      return false;
-
+      return string_esc_byte(b, out);
     case State::kUtf8:
-      if (b >= utf8_low_ && b <= utf8_high_) {
-        utf8_value_ = (utf8_value_ << 6) | (b & 0x3F);
-        utf8_low_ = 0x80;
-        utf8_high_ = 0xBF;
-        if (--utf8_needed_ == 0) {
-          // Alt with a non-ASCII key has no PC code.
-          if (alt_) {
-            emit(pc::kNone, out);
-          } else {
-            character(utf8_value_, 0, out);
-          }
-          enter(State::kGround);
-        }
-        return true;
-      }
-      out.push_back(Bell{});
-      enter(State::kGround);
-      return false;
+      return utf8_byte(b, out);
   }
   return true;
+}
+
+bool KeyDecoder::esc_esc_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b == '[' || b == 'O') {
+    enter(b == '[' ? State::kCsi : State::kSs3);
+    alt_ = true;
+    return true;
+  }
+  emit(pc::pick(Named::kEscape, 0), out);
+  if (b == 0x1B) return true;  // still one ESC, still ESC ESC
+  enter(State::kEsc);
+  return false;
+}
+
+bool KeyDecoder::sequence_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
+  if (state_ == State::kCsi && b == '$' && length_ > 0 &&
+      std::all_of(sequence_.begin(), sequence_.begin() + length_,
+                  [](char c) { return c >= '0' && c <= '9'; })) {
+    finish_sequence(b, out);
+    enter(State::kGround);
+    return true;
+  }
+  if (b >= 0x20 && b <= 0x3F) {
+    if (length_ == kMaxSequence) {
+      enter(State::kCsiSkip);
+    } else {
+      sequence_[length_++] = static_cast<char>(b);
+    }
+    return true;
+  }
+  if (state_ == State::kCsi && b == '[' && length_ == 0) {
+    state_ = State::kLinuxF;
+    return true;
+  }
+  if (b >= 0x40 && b <= 0x7E) {
+    finish_sequence(b, out);
+    enter(State::kGround);
+    return true;
+  }
+  enter(State::kGround);
+  return false;
+}
+
+bool KeyDecoder::skipped_byte(std::uint8_t b) {
+  if (b >= 0x20 && b <= 0x3F) return true;
+  enter(State::kGround);
+  return b >= 0x40 && b <= 0x7E;
+}
+
+bool KeyDecoder::linux_f_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b >= 'A' && b <= 'E') {
+    emit(pc::pick(pc::function_key(1 + (b - 'A')), alt_ ? kAlt : 0), out);
+    enter(State::kGround);
+    return true;
+  }
+  enter(State::kGround);
+  return b >= 0x20 && b <= 0x7E;
+}
+
+bool KeyDecoder::string_intro_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b >= 0x20 && b != 0x7F) {
+    enter(State::kString);
+    reply_string_ = true;  // until its body says otherwise
+    string_body_byte(b);
+    return true;
+  }
+  // A key right after: the ESC and its byte were an Alt key.
+  emit(pc::alt_code(intro_), out);
+  enter(State::kGround);
+  return false;
+}
+
+// An answer's body runs to its terminator whatever it holds, so that no byte
+// of a garbled answer is taken for a key; other strings end at a control byte.
+bool KeyDecoder::string_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b == 0x1B) {
+    state_ = State::kStringEsc;
+    return true;
+  }
+  // DCS answers end with ST only.
+  if (b == 0x07 && !(reply_string_ && intro_ == 'P')) {
+    finish_string(out);
+    enter(State::kGround);
+    return true;
+  }
+  string_body_byte(b);
+  if (reply_string_) return true;
+  if (b < 0x20 || b == 0x7F) {
+    enter(State::kGround);
+    return false;
+  }
+  return true;
+}
+
+bool KeyDecoder::string_esc_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  if (b == '\\') {
+    finish_string(out);
+    enter(State::kGround);
+    return true;
+  }
+  if (reply_string_) {
+    string_body_byte(0x1B);
+    state_ = State::kString;
+    if (reply_string_) return string_byte(b, out);
+  }
+  enter(State::kEsc);
+  return false;
+}
+
+void KeyDecoder::string_body_byte(std::uint8_t b) {
+  if (!reply_string_) return;
+  if (length_ == kMaxSequence) {
+    reply_string_ = false;
+    return;
+  }
+  sequence_[length_++] = static_cast<char>(b);
+  reply_string_ = may_be_string_reply(static_cast<char>(intro_), {sequence_.data(), length_});
+}
+
+void KeyDecoder::finish_string(std::vector<Decoded>& out) {
+  if (!reply_string_) return;
+  std::optional<Reply> reply =
+      read_string_reply(static_cast<char>(intro_), {sequence_.data(), length_});
+  if (!reply) return;
+  reply->length = sequence_bytes_;
+  out.emplace_back(std::move(*reply));
+}
+
+bool KeyDecoder::utf8_byte(std::uint8_t b, std::vector<Decoded>& out) {
+  switch (utf8_.take(b)) {
+    case utf8::Decoder::Step::kPending:
+      return true;
+    case utf8::Decoder::Step::kCharacter:
+      // Alt with a non-ASCII key has no PC code.
+      if (alt_) {
+        emit(std::nullopt, out);
+      } else {
+        character(utf8_.character(), Scan::kNone, out);
+      }
+      enter(State::kGround);
+      return true;
+    case utf8::Decoder::Step::kInvalid:
+    case utf8::Decoder::Step::kBroken:
+      break;
+  }
+  out.push_back(Bell{});
+  enter(State::kGround);
+  return false;
 }
 
 void KeyDecoder::ground_byte(std::uint8_t b, std::vector<Decoded>& out) {
@@ -540,7 +605,7 @@ void KeyDecoder::ground_byte(std::uint8_t b, std::vector<Decoded>& out) {
   } else if (b < 0x20 || b == 0x7F) {
     emit(pc::control_code(b), out);
   } else if (b < 0x80) {
-    emit(pc::chr(b, pc::ascii_scan(b)), out);
+    emit(KeyCode(b, pc::ascii_scan(b)), out);
   } else {
     utf8_lead(b, false, out);
   }
@@ -579,50 +644,32 @@ void KeyDecoder::esc_byte(std::uint8_t b, std::vector<Decoded>& out) {
 }
 
 void KeyDecoder::utf8_lead(std::uint8_t b, bool alt, std::vector<Decoded>& out) {
-  // The second byte's range rules out overlong forms, surrogates and values
-  // above U+10FFFF.
-  int needed = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    needed = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    needed = 2;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    needed = 3;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
+  utf8_.reset();
+  if (utf8_.take(b) != utf8::Decoder::Step::kPending) {
     out.push_back(Bell{});
     return;
   }
   enter(State::kUtf8);
   alt_ = alt;
-  utf8_needed_ = needed;
-  utf8_value_ = b & (0x3F >> needed);
-  utf8_low_ = low;
-  utf8_high_ = high;
 }
 
-void KeyDecoder::character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out) {
+void KeyDecoder::character(char32_t c, Scan scan, std::vector<Decoded>& out) {
   Output(to_cp437_, out).character(c, scan);
 }
 
 void KeyDecoder::flush(std::vector<Decoded>& out) {
   switch (state_) {
     case State::kEsc:
-      emit(pc::pick(pc::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
       break;
     case State::kEscEsc:
-      emit(pc::pick(pc::kEscape, 0), out);
-      emit(pc::pick(pc::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
+      emit(pc::pick(Named::kEscape, 0), out);
       break;
     case State::kCsi:
     case State::kSs3:
       if (length_ == 0) {  // ESC [ or ESC O alone: Alt+[ or Alt+O
-        if (alt_) emit(pc::pick(pc::kEscape, 0), out);
+        if (alt_) emit(pc::pick(Named::kEscape, 0), out);
         emit(pc::alt_code(state_ == State::kCsi ? '[' : 'O'), out);
       }
       break;
@@ -644,6 +691,10 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& 
              final_byte,
              alt_,
              kitty_keys_};
+  if (s.intro == '[' && length_ > 0 && is_reply_marker(sequence_[0])) {
+    finish_reply(final_byte, out);
+    return;
+  }
   if (!s.params.parse({sequence_.data(), length_})) return;
   Output o(to_cp437_, out);
   const std::span<const FinalHandler> table = s.intro == '['
@@ -656,6 +707,15 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& 
   } else if (kReportFinals.find(static_cast<char>(final_byte)) == std::string_view::npos) {
     o.unmapped();  // a key this decoder does not know
   }
+}
+
+void KeyDecoder::finish_reply(std::uint8_t final_byte, std::vector<Decoded>& out) {
+  const std::string_view parameters(sequence_.data() + 1, length_ - 1);
+  std::optional<Reply> reply =
+      read_csi_reply(sequence_[0], parameters, static_cast<char>(final_byte));
+  if (!reply) return;
+  reply->length = sequence_bytes_;
+  out.emplace_back(std::move(*reply));
 }
 
 }  // namespace platform

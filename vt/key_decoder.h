@@ -4,7 +4,9 @@
 // modifiers, the Linux console's F1-F5, the rxvt modifier finals, st's editing
 // controls, xterm's modifyOtherKeys form and the kitty keyboard protocol. A key
 // press the PC has no code for becomes an unmapped press (it ends a wait);
-// terminal replies and releases are dropped whole.
+// key releases are dropped whole. The terminal's answers to the start-up
+// questions become Reply events (terminal_replies.h), wherever they arrive;
+// other reports and control strings are dropped whole.
 //
 // The byte state machine only splits a sequence into its introducer,
 // parameters and final byte; a handler per final byte gives it its meaning,
@@ -26,6 +28,8 @@
 #include <vector>
 
 #include "key_event.h"
+#include "terminal_replies.h"
+#include "utf8.h"
 
 namespace platform {
 
@@ -34,7 +38,7 @@ struct Bell {
   friend bool operator==(const Bell&, const Bell&) = default;
 };
 
-using Decoded = std::variant<KeyEvent, Bell>;
+using Decoded = std::variant<KeyEvent, Bell, Reply>;
 
 // The CP437 code of a Unicode character above U+007F, or nothing when code page
 // 437 lacks it. Injected: the lookup (cp437::from_unicode) lives in textmode/,
@@ -47,6 +51,7 @@ class KeyDecoder {
   static constexpr Clock::duration kEscTimeout = std::chrono::milliseconds(40);
   // Longest sequence kept; a longer one is skipped to its end without storing it.
   static constexpr std::size_t kMaxSequence = 64;
+  static_assert(kLongestReplyBody <= kMaxSequence);
 
   // kitty_keys: the terminal speaks the kitty keyboard protocol, where CSI P
   // is F1; elsewhere it is st's Delete.
@@ -82,7 +87,7 @@ class KeyDecoder {
     kLinuxF,       // ESC [ [
     kSs3,          // ESC O
     kStringIntro,  // ESC P, ESC ], ESC X, ESC ^, ESC _: Alt key or control string
-    kString,       // inside a control string (a late terminal reply)
+    kString,       // inside a control string: an answer, or dropped
     kStringEsc,    // ESC inside a control string
     kUtf8,         // inside a UTF-8 character
   };
@@ -90,13 +95,28 @@ class KeyDecoder {
   // Returns false when the byte ended a sequence without being part of it and
   // must be taken again from the ground state.
   bool step(std::uint8_t byte, std::vector<Decoded>& out);
+  // One byte in each state; false as for step().
   void ground_byte(std::uint8_t byte, std::vector<Decoded>& out);
   void esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool esc_esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool sequence_byte(std::uint8_t byte, std::vector<Decoded>& out);  // CSI and SS3
+  bool skipped_byte(std::uint8_t byte);
+  bool linux_f_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool string_intro_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool string_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  bool string_esc_byte(std::uint8_t byte, std::vector<Decoded>& out);
+  // A byte of a control string's body, kept while the string may be an answer.
+  void string_body_byte(std::uint8_t byte);
+  // The control string has ended: an answer, or nothing.
+  void finish_string(std::vector<Decoded>& out);
+  bool utf8_byte(std::uint8_t byte, std::vector<Decoded>& out);
   void utf8_lead(std::uint8_t byte, bool alt, std::vector<Decoded>& out);
   void flush(std::vector<Decoded>& out);
   // Splits the held sequence into its parameters and dispatches on the final byte.
   void finish_sequence(std::uint8_t final_byte, std::vector<Decoded>& out);
-  void character(char32_t c, std::uint8_t scan, std::vector<Decoded>& out);
+  // A CSI sequence with a private marker: an answer, or nothing.
+  void finish_reply(std::uint8_t final_byte, std::vector<Decoded>& out);
+  void character(char32_t c, Scan scan, std::vector<Decoded>& out);
   void enter(State state);
 
   CharMapper to_cp437_;
@@ -104,12 +124,11 @@ class KeyDecoder {
   State state_ = State::kGround;
   bool alt_ = false;  // an ESC before the sequence: Alt
   std::uint8_t intro_ = 0;
-  std::array<char, kMaxSequence> sequence_{};
+  std::array<char, kMaxSequence> sequence_{};  // the parameters, or a string's body
   std::size_t length_ = 0;
-  int utf8_needed_ = 0;
-  char32_t utf8_value_ = 0;
-  std::uint8_t utf8_low_ = 0x80;
-  std::uint8_t utf8_high_ = 0xBF;
+  bool reply_string_ = false;       // the control string may still be an answer
+  std::size_t sequence_bytes_ = 0;  // the bytes of the sequence, from its ESC on
+  utf8::Decoder utf8_;              // inside a UTF-8 character
   Clock::time_point last_byte_{};
 };
 

@@ -3,59 +3,69 @@
 #include <array>
 #include <string_view>
 
-#include "scan_codes.h"
-
 namespace platform::pc {
 namespace {
 
+constexpr KeyCode ext(Scan s) {
+  return extended_key(s);
+}
+
 // Each named key's codes alone, with Shift, with Ctrl and with Alt.
 struct NamedKey {
-  Code plain, shift, ctrl, alt;
+  KeyCode plain, shift, ctrl, alt;
 };
 
-constexpr std::array<NamedKey, kNamedCount> kNamedKeys = [] {
-  std::array<NamedKey, kNamedCount> t{};
-  auto cursor = [](std::uint8_t plain, std::uint8_t ctrl, std::uint8_t alt) {
+constexpr std::size_t index(Named key) {
+  return static_cast<std::size_t>(key);
+}
+
+constexpr std::array<NamedKey, index(Named::kCount)> kNamedKeys = [] {
+  std::array<NamedKey, index(Named::kCount)> t{};
+  auto cursor = [](Scan plain, Scan ctrl, Scan alt) {
     return NamedKey{ext(plain), ext(plain), ext(ctrl), ext(alt)};
   };
-  t[kUp] = cursor(scan::kUp, scan::kCtrlUp, scan::kAltUp);
-  t[kDown] = cursor(scan::kDown, scan::kCtrlDown, scan::kAltDown);
-  t[kRight] = cursor(scan::kRight, scan::kCtrlRight, scan::kAltRight);
-  t[kLeft] = cursor(scan::kLeft, scan::kCtrlLeft, scan::kAltLeft);
-  t[kHome] = cursor(scan::kHome, scan::kCtrlHome, scan::kAltHome);
-  t[kEnd] = cursor(scan::kEnd, scan::kCtrlEnd, scan::kAltEnd);
-  t[kPgUp] = cursor(scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp);
-  t[kPgDn] = cursor(scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn);
-  t[kIns] = cursor(scan::kIns, scan::kCtrlIns, scan::kAltIns);
-  t[kDel] = cursor(scan::kDel, scan::kCtrlDel, scan::kAltDel);
-  for (std::uint8_t i = 0; i < 10; ++i) {
-    t[kF1 + i] = {ext(scan::kF1 + i), ext(scan::kShiftF1 + i), ext(scan::kCtrlF1 + i),
-                  ext(scan::kAltF1 + i)};
+  t[index(Named::kUp)] = cursor(Scan::kUp, Scan::kCtrlUp, Scan::kAltUp);
+  t[index(Named::kDown)] = cursor(Scan::kDown, Scan::kCtrlDown, Scan::kAltDown);
+  t[index(Named::kRight)] = cursor(Scan::kRight, Scan::kCtrlRight, Scan::kAltRight);
+  t[index(Named::kLeft)] = cursor(Scan::kLeft, Scan::kCtrlLeft, Scan::kAltLeft);
+  t[index(Named::kHome)] = cursor(Scan::kHome, Scan::kCtrlHome, Scan::kAltHome);
+  t[index(Named::kEnd)] = cursor(Scan::kEnd, Scan::kCtrlEnd, Scan::kAltEnd);
+  t[index(Named::kPgUp)] = cursor(Scan::kPgUp, Scan::kCtrlPgUp, Scan::kAltPgUp);
+  t[index(Named::kPgDn)] = cursor(Scan::kPgDn, Scan::kCtrlPgDn, Scan::kAltPgDn);
+  t[index(Named::kIns)] = cursor(Scan::kIns, Scan::kCtrlIns, Scan::kAltIns);
+  t[index(Named::kDel)] = cursor(Scan::kDel, Scan::kCtrlDel, Scan::kAltDel);
+  for (int i = 0; i < 10; ++i) {
+    t[index(function_key(i + 1))] = {ext(Scan::kF1 + i), ext(Scan::kShiftF1 + i),
+                                     ext(Scan::kCtrlF1 + i), ext(Scan::kAltF1 + i)};
   }
-  t[kF1 + 10] = {ext(scan::kF11), ext(scan::kShiftF11), ext(scan::kCtrlF11), ext(scan::kAltF11)};
-  t[kF12] = {ext(scan::kF12), ext(scan::kShiftF12), ext(scan::kCtrlF12), ext(scan::kAltF12)};
-  t[kEnter] = {chr(13, scan::kEnter), chr(13, scan::kEnter), chr(10, scan::kEnter),
-               ext(scan::kEnter)};
-  t[kTab] = {chr(9, scan::kTab), ext(scan::kTab), ext(scan::kCtrlTab), ext(scan::kAltTab)};
-  t[kBackspace] = {chr(8, scan::kBackspace), chr(8, scan::kBackspace), chr(127, scan::kBackspace),
-                   ext(scan::kBackspace)};
-  t[kEscape] = {chr(27, scan::kEsc), chr(27, scan::kEsc), chr(27, scan::kEsc), ext(scan::kEsc)};
+  t[index(function_key(11))] = {ext(Scan::kF11), ext(Scan::kShiftF11), ext(Scan::kCtrlF11),
+                                ext(Scan::kAltF11)};
+  t[index(Named::kF12)] = {ext(Scan::kF12), ext(Scan::kShiftF12), ext(Scan::kCtrlF12),
+                           ext(Scan::kAltF12)};
+  t[index(Named::kEnter)] = {KeyCode(13, Scan::kEnter), KeyCode(13, Scan::kEnter),
+                             KeyCode(10, Scan::kEnter), ext(Scan::kEnter)};
+  t[index(Named::kTab)] = {KeyCode(9, Scan::kTab), ext(Scan::kTab), ext(Scan::kCtrlTab),
+                           ext(Scan::kAltTab)};
+  t[index(Named::kBackspace)] = {KeyCode(8, Scan::kBackspace), KeyCode(8, Scan::kBackspace),
+                                 KeyCode(127, Scan::kBackspace), ext(Scan::kBackspace)};
+  t[index(Named::kEscape)] = {KeyCode(27, Scan::kEsc), KeyCode(27, Scan::kEsc),
+                              KeyCode(27, Scan::kEsc), ext(Scan::kEsc)};
   return t;
 }();
 
-constexpr std::array<std::uint8_t, 128> kAsciiScan = [] {
-  std::array<std::uint8_t, 128> t{};
-  auto row = [&t](const char* plain, const char* shifted, std::uint8_t first) {
-    for (std::uint8_t i = 0; plain[i] != '\0'; ++i) {
+constexpr std::array<Scan, 128> kAsciiScan = [] {
+  std::array<Scan, 128> t{};
+  auto row = [&t](const char* plain, const char* shifted, Scan first) {
+    for (int i = 0; plain[i] != '\0'; ++i) {
       t[static_cast<unsigned char>(plain[i])] = first + i;
       t[static_cast<unsigned char>(shifted[i])] = first + i;
     }
   };
-  row("1234567890-=", "!@#$%^&*()_+", 2);
-  row("qwertyuiop[]", "QWERTYUIOP{}", 16);
-  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 30);
-  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 43);
-  t[' '] = scan::kSpace;
+  row("1234567890-=", "!@#$%^&*()_+", Scan{2});
+  row("qwertyuiop[]", "QWERTYUIOP{}", Scan{16});
+  row("asdfghjkl;'`", "ASDFGHJKL:\"~", Scan{30});
+  row("\\zxcvbnm,./", "|ZXCVBNM<>?", Scan::kBackslash);
+  t[' '] = Scan::kSpace;
   return t;
 }();
 
@@ -65,34 +75,20 @@ struct TildeKey {
   KeyForm form;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, {kHome, 0}},
-    {2, {kIns, 0}},
-    {3, {kDel, 0}},
-    {4, {kEnd, 0}},
-    {5, {kPgUp, 0}},
-    {6, {kPgDn, 0}},
-    {7, {kHome, 0}},
-    {8, {kEnd, 0}},
-    {11, {function_key(1), 0}},
-    {12, {function_key(2), 0}},
-    {13, {function_key(3), 0}},
-    {14, {function_key(4), 0}},
-    {15, {function_key(5), 0}},
-    {17, {function_key(6), 0}},
-    {18, {function_key(7), 0}},
-    {19, {function_key(8), 0}},
-    {20, {function_key(9), 0}},
-    {21, {function_key(10), 0}},
-    {23, {function_key(11), 0}},
-    {24, {function_key(12), 0}},
-    {25, {function_key(3), kShift}},
-    {26, {function_key(4), kShift}},
-    {28, {function_key(5), kShift}},
-    {29, {function_key(6), kShift}},
-    {31, {function_key(7), kShift}},
-    {32, {function_key(8), kShift}},
-    {33, {function_key(9), kShift}},
-    {34, {function_key(10), kShift}},
+    {1, {Named::kHome, 0}},          {2, {Named::kIns, 0}},
+    {3, {Named::kDel, 0}},           {4, {Named::kEnd, 0}},
+    {5, {Named::kPgUp, 0}},          {6, {Named::kPgDn, 0}},
+    {7, {Named::kHome, 0}},          {8, {Named::kEnd, 0}},
+    {11, {function_key(1), 0}},      {12, {function_key(2), 0}},
+    {13, {function_key(3), 0}},      {14, {function_key(4), 0}},
+    {15, {function_key(5), 0}},      {17, {function_key(6), 0}},
+    {18, {function_key(7), 0}},      {19, {function_key(8), 0}},
+    {20, {function_key(9), 0}},      {21, {function_key(10), 0}},
+    {23, {function_key(11), 0}},     {24, {function_key(12), 0}},
+    {25, {function_key(3), kShift}}, {26, {function_key(4), kShift}},
+    {28, {function_key(5), kShift}}, {29, {function_key(6), kShift}},
+    {31, {function_key(7), kShift}}, {32, {function_key(8), kShift}},
+    {33, {function_key(9), kShift}}, {34, {function_key(10), kShift}},
 };
 
 // st with the keypad in its normal mode (the default) sends these for the
@@ -103,15 +99,15 @@ struct EditingKey {
   KeyForm form;
 };
 constexpr EditingKey kEditingKeys[] = {
-    {'h', 4, {kIns, 0}},        // Insert
-    {'l', 4, {kIns, kShift}},   // Shift+Insert
-    {'L', 0, {kIns, kCtrl}},    // Ctrl+Insert
-    {'P', 0, {kDel, 0}},        // Delete
-    {'K', 2, {kDel, kShift}},   // Shift+Delete
-    {'M', 0, {kDel, kCtrl}},    // Ctrl+Delete
-    {'J', 2, {kHome, kShift}},  // Shift+Home
-    {'K', 0, {kEnd, kShift}},   // Shift+End
-    {'J', 0, {kEnd, kCtrl}},    // Ctrl+End
+    {'h', 4, {Named::kIns, 0}},        // Insert
+    {'l', 4, {Named::kIns, kShift}},   // Shift+Insert
+    {'L', 0, {Named::kIns, kCtrl}},    // Ctrl+Insert
+    {'P', 0, {Named::kDel, 0}},        // Delete
+    {'K', 2, {Named::kDel, kShift}},   // Shift+Delete
+    {'M', 0, {Named::kDel, kCtrl}},    // Ctrl+Delete
+    {'J', 2, {Named::kHome, kShift}},  // Shift+Home
+    {'K', 0, {Named::kEnd, kShift}},   // Shift+End
+    {'J', 0, {Named::kEnd, kCtrl}},    // Ctrl+End
 };
 
 struct KittyKey {
@@ -119,38 +115,42 @@ struct KittyKey {
   Named key;
 };
 constexpr KittyKey kKittyKeys[] = {
-    {27, kEscape},   {13, kEnter},    {9, kTab},      {127, kBackspace}, {8, kBackspace},
-    {57348, kIns},   {57349, kDel},   {57350, kLeft}, {57351, kRight},   {57352, kUp},
-    {57353, kDown},  {57354, kPgUp},  {57355, kPgDn}, {57356, kHome},    {57357, kEnd},
-    {57414, kEnter},  // keypad Enter
-    {57417, kLeft},  {57418, kRight}, {57419, kUp},   {57420, kDown},    {57421, kPgUp},
-    {57422, kPgDn},  {57423, kHome},  {57424, kEnd},  {57425, kIns},     {57426, kDel},
+    {27, Named::kEscape},     {13, Named::kEnter},    {9, Named::kTab},
+    {127, Named::kBackspace}, {8, Named::kBackspace}, {57348, Named::kIns},
+    {57349, Named::kDel},     {57350, Named::kLeft},  {57351, Named::kRight},
+    {57352, Named::kUp},      {57353, Named::kDown},  {57354, Named::kPgUp},
+    {57355, Named::kPgDn},    {57356, Named::kHome},  {57357, Named::kEnd},
+    {57414, Named::kEnter},  // keypad Enter
+    {57417, Named::kLeft},    {57418, Named::kRight}, {57419, Named::kUp},
+    {57420, Named::kDown},    {57421, Named::kPgUp},  {57422, Named::kPgDn},
+    {57423, Named::kHome},    {57424, Named::kEnd},   {57425, Named::kIns},
+    {57426, Named::kDel},
 };
 
 constexpr KeypadKey kKeypadKeys[] = {
-    {'p', 57399, '0', scan::kIns},        {'q', 57400, '1', scan::kEnd},
-    {'r', 57401, '2', scan::kDown},       {'s', 57402, '3', scan::kPgDn},
-    {'t', 57403, '4', scan::kLeft},       {'u', 57404, '5', scan::kKeypad5},
-    {'v', 57405, '6', scan::kRight},      {'w', 57406, '7', scan::kHome},
-    {'x', 57407, '8', scan::kUp},         {'y', 57408, '9', scan::kPgUp},
-    {'n', 57409, '.', scan::kDel},        {'o', 57410, '/', scan::kSlash},
-    {'j', 57411, '*', scan::kKeypadStar}, {'m', 57412, '-', scan::kKeypadMinus},
-    {'k', 57413, '+', scan::kKeypadPlus}, {'X', 57415, '=', scan::kEquals},
-    {'l', 57416, ',', scan::kDel},
+    {'p', 57399, '0', Scan::kIns},        {'q', 57400, '1', Scan::kEnd},
+    {'r', 57401, '2', Scan::kDown},       {'s', 57402, '3', Scan::kPgDn},
+    {'t', 57403, '4', Scan::kLeft},       {'u', 57404, '5', Scan::kKeypad5},
+    {'v', 57405, '6', Scan::kRight},      {'w', 57406, '7', Scan::kHome},
+    {'x', 57407, '8', Scan::kUp},         {'y', 57408, '9', Scan::kPgUp},
+    {'n', 57409, '.', Scan::kDel},        {'o', 57410, '/', Scan::kSlash},
+    {'j', 57411, '*', Scan::kKeypadStar}, {'m', 57412, '-', Scan::kKeypadMinus},
+    {'k', 57413, '+', Scan::kKeypadPlus}, {'X', 57415, '=', Scan::kEquals},
+    {'l', 57416, ',', Scan::kDel},
 };
 
 }  // namespace
 
-Code pick(Named key, unsigned mods) {
-  const NamedKey& k = kNamedKeys[key];
+KeyCode pick(Named key, unsigned mods) {
+  const NamedKey& k = kNamedKeys[index(key)];
   if (mods & kAlt) return k.alt;
   if (mods & kCtrl) return k.ctrl;
   if (mods & kShift) return k.shift;
   return k.plain;
 }
 
-std::uint8_t ascii_scan(std::uint32_t c) {
-  return c < 128 ? kAsciiScan[c] : 0;
+Scan ascii_scan(std::uint32_t c) {
+  return c < 128 ? kAsciiScan[c] : Scan::kNone;
 }
 
 char us_shift(char c) {
@@ -163,105 +163,107 @@ char us_shift(char c) {
 
 // Code 0 and the key's own scan code, except the digit row: Alt+1 ... Alt+0,
 // Alt+minus and Alt+equals have codes of their own.
-Code alt_code(std::uint32_t c) {
-  const std::uint8_t s = ascii_scan(c);
-  if (s == 0) return kNone;
-  if (s >= 2 && s <= 13) return ext(static_cast<std::uint8_t>(scan::kAlt1 + (s - 2)));
-  if (s == scan::kSpace) return chr(' ', scan::kSpace);
+std::optional<KeyCode> alt_code(std::uint32_t c) {
+  const Scan s = ascii_scan(c);
+  if (s == Scan::kNone) return std::nullopt;
+  const int number = static_cast<int>(s);
+  if (number >= 2 && number <= 13) return ext(Scan::kAlt1 + (number - 2));
+  if (s == Scan::kSpace) return KeyCode(' ', Scan::kSpace);
   return ext(s);
 }
 
 // Most punctuation gives nothing with Ctrl.
-Code ctrl_code(std::uint32_t c) {
-  const std::uint8_t s = ascii_scan(c);
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return chr(c & 0x1F, s);
+std::optional<KeyCode> ctrl_code(std::uint32_t c) {
+  const Scan s = ascii_scan(c);
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+    return KeyCode(static_cast<std::uint8_t>(c & 0x1F), s);
   switch (c) {
     case '2':
     case '@':
-      return ext(scan::kCtrl2);
+      return ext(Scan::kCtrl2);
     case '6':
     case '^':
-      return chr(30, scan::k6);
+      return KeyCode(30, Scan::k6);
     case '-':
     case '_':
-      return chr(31, scan::kMinus);
+      return KeyCode(31, Scan::kMinus);
     case '[':
     case '{':
-      return chr(27, scan::kLeftBracket);
+      return KeyCode(27, Scan::kLeftBracket);
     case '\\':
     case '|':
-      return chr(28, scan::kBackslash);
+      return KeyCode(28, Scan::kBackslash);
     case ']':
     case '}':
-      return chr(29, scan::kRightBracket);
+      return KeyCode(29, Scan::kRightBracket);
     case ' ':
-      return chr(' ', scan::kSpace);
+      return KeyCode(' ', Scan::kSpace);
     default:
-      return kNone;
+      return std::nullopt;
   }
 }
 
-Code control_code(std::uint8_t b) {
+KeyCode control_code(std::uint8_t b) {
   switch (b) {
     case 0x00:
-      return ext(scan::kCtrl2);  // Ctrl+2, Ctrl+@, Ctrl+Space
+      return ext(Scan::kCtrl2);  // Ctrl+2, Ctrl+@, Ctrl+Space
     case 0x08:
     case 0x7F:
-      return pick(kBackspace, 0);
+      return pick(Named::kBackspace, 0);
     case 0x09:
-      return pick(kTab, 0);
+      return pick(Named::kTab, 0);
     case 0x0A:
-      return chr(10, ascii_scan('j'));
+      return KeyCode(10, ascii_scan('j'));
     case 0x0D:
-      return pick(kEnter, 0);
+      return pick(Named::kEnter, 0);
     case 0x1B:
-      return pick(kEscape, 0);
+      return pick(Named::kEscape, 0);
     case 0x1C:
-      return chr(28, scan::kBackslash);
+      return KeyCode(28, Scan::kBackslash);
     case 0x1D:
-      return chr(29, scan::kRightBracket);
+      return KeyCode(29, Scan::kRightBracket);
     case 0x1E:
-      return chr(30, scan::k6);
+      return KeyCode(30, Scan::k6);
     case 0x1F:
-      return chr(31, scan::kMinus);
+      return KeyCode(31, Scan::kMinus);
     default:
-      return chr(b, ascii_scan('a' + b - 1));  // Ctrl+A ... Ctrl+Z
+      return KeyCode(b, ascii_scan('a' + b - 1u));  // Ctrl+A ... Ctrl+Z
   }
 }
 
-Code alt_control_code(std::uint8_t b) {
+std::optional<KeyCode> alt_control_code(std::uint8_t b) {
   switch (b) {
     case 0x08:
     case 0x7F:
-      return pick(kBackspace, kAlt);
+      return pick(Named::kBackspace, kAlt);
     case 0x09:
-      return pick(kTab, kAlt);
+      return pick(Named::kTab, kAlt);
     case 0x0D:
-      return pick(kEnter, kAlt);
+      return pick(Named::kEnter, kAlt);
     default:
-      return kNone;  // Ctrl+Alt chords have no PC code
+      return std::nullopt;  // Ctrl+Alt chords have no PC code
   }
 }
 
 std::optional<Named> letter_form(std::uint8_t final_byte) {
   switch (final_byte) {
     case 'A':
-      return kUp;
+      return Named::kUp;
     case 'B':
-      return kDown;
+      return Named::kDown;
     case 'C':
-      return kRight;
+      return Named::kRight;
     case 'D':
-      return kLeft;
+      return Named::kLeft;
     case 'H':
-      return kHome;
+      return Named::kHome;
     case 'F':
-      return kEnd;
+      return Named::kEnd;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return static_cast<Named>(kF1 + (final_byte - 'P'));
+      return function_key(1 + (final_byte - 'P'));
     default:
       return std::nullopt;
   }
@@ -282,7 +284,8 @@ std::optional<KeyForm> editing_form(std::uint8_t final_byte, std::uint32_t numbe
 }
 
 std::optional<Named> kitty_named(std::uint32_t code) {
-  if (code >= kKittyF1 && code < kKittyF1 + 12) return static_cast<Named>(kF1 + (code - kKittyF1));
+  if (code >= kKittyF1 && code < kKittyF1 + 12)
+    return function_key(1 + static_cast<int>(code - kKittyF1));
   for (const KittyKey& k : kKittyKeys) {
     if (k.code == code) return k.key;
   }

@@ -8,21 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::pc {
+#include "key_code.h"
 
-// A PC key code, or none: the key has no code on the PC.
-struct Code {
-  std::uint8_t ch = 0;
-  std::uint8_t scan = 0;
-  bool valid = false;
-};
-inline constexpr Code kNone{};
-constexpr Code ext(std::uint8_t scan) {
-  return {0, scan, true};
-}
-constexpr Code chr(std::uint8_t ch, std::uint8_t scan) {
-  return {ch, scan, true};
-}
+namespace platform::pc {
 
 // Modifier bits as xterm and kitty send them (the parameter is 1 + these).
 inline constexpr unsigned kShift = 1;
@@ -30,8 +18,9 @@ inline constexpr unsigned kAlt = 2;
 inline constexpr unsigned kCtrl = 4;
 inline constexpr unsigned kCapsLock = 64;
 
-// The keys that are not characters.
-enum Named : std::uint8_t {
+// The keys that are not characters. Scoped, and counted from 0 as the index of
+// the table of their codes: a scan code of the same name is another thing.
+enum class Named : std::uint8_t {
   kUp,
   kDown,
   kRight,
@@ -42,33 +31,34 @@ enum Named : std::uint8_t {
   kPgDn,
   kIns,
   kDel,
-  kF1,  // kF1 + n for F(n+1), up to kF12
+  kF1,  // F1 to F12 in a row: function_key(n)
   kF12 = kF1 + 11,
   kEnter,
   kTab,
   kBackspace,
   kEscape,
-  kNamedCount,
+  kCount,
 };
 
+// F1 to F12: function_key(1) is F1.
 constexpr Named function_key(int n) {
-  return static_cast<Named>(kF1 + n - 1);
+  return static_cast<Named>(static_cast<int>(Named::kF1) + n - 1);
 }
 
 // A named key with modifiers. On the PC Alt wins over Ctrl, and Ctrl over Shift.
-Code pick(Named key, unsigned mods);
+KeyCode pick(Named key, unsigned mods);
 
 // The scan code of the key that types a printable ASCII character on the US
-// layout, which the PC's scan codes are named after; 0 for anything else.
-std::uint8_t ascii_scan(std::uint32_t c);
+// layout, which the PC's scan codes are named after; Scan::kNone for anything else.
+Scan ascii_scan(std::uint32_t c);
 // The US layout's shifted character, for kitty keys that arrive without text.
 char us_shift(char c);
-// Alt, and Ctrl, with a printable ASCII key.
-Code alt_code(std::uint32_t c);
-Code ctrl_code(std::uint32_t c);
+// Alt, and Ctrl, with a printable ASCII key; nothing where the PC has no code.
+std::optional<KeyCode> alt_code(std::uint32_t c);
+std::optional<KeyCode> ctrl_code(std::uint32_t c);
 // A C0 control byte or DEL as a terminal sends it for a key, and with ESC before it.
-Code control_code(std::uint8_t b);
-Code alt_control_code(std::uint8_t b);
+KeyCode control_code(std::uint8_t b);
+std::optional<KeyCode> alt_control_code(std::uint8_t b);
 
 // A key with the modifiers its sequence implies by itself.
 struct KeyForm {
@@ -108,7 +98,7 @@ struct KeypadKey {
   char ss3;
   std::uint32_t kitty;
   char ch;
-  std::uint8_t scan;
+  Scan scan;
 };
 const KeypadKey* keypad_by_ss3(std::uint8_t final_byte);
 const KeypadKey* keypad_by_kitty(std::uint32_t code);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cp437_glyphs.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -117,19 +118,14 @@ std::string counted(int n, const char* one, const char* many) {
 }
 
 // Bytes of the first `cells` characters of UTF-8 text.
-std::size_t prefix_bytes(std::string_view utf8, int cells) {
+std::size_t prefix_bytes(std::string_view text, int cells) {
   std::size_t i = 0;
-  for (int n = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
-    if (n++ == cells) break;
-  }
+  for (int n = 0; i < text.size() && n < cells; ++n) i += utf8::front_length(text.substr(i));
   return i;
 }
 
-int cell_count(std::string_view utf8) {
-  int n = 0;
-  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+int cell_count(std::string_view text) {
+  return static_cast<int>(utf8::characters(text));
 }
 
 // The text broken at blanks into rows of at most `width` cells; a word longer
@@ -333,8 +329,13 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
     erase(out, size);
     sent_.cells.fill(kBlack);
   }
+  const bool cells_sent = render_cells(frame, out);
+  render_cursor(frame, cells_sent, out);
+  return out;
+}
 
-  const std::size_t before_cells = out.size();
+bool Renderer::render_cells(const Frame& frame, std::string& out) {
+  const std::size_t before = out.size();
   for (int row = 1; row <= Frame::kRows; ++row) {
     for (int column = 1; column <= Frame::kColumns; ++column) {
       const Cell& cell = cell_at(frame, row, column);
@@ -349,7 +350,10 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
       sent = cell;
     }
   }
+  return out.size() != before;
+}
 
+void Renderer::render_cursor(const Frame& frame, bool cells_sent, std::string& out) {
   const int cursor_row = std::clamp(frame.cursor_row, 1, Frame::kRows);
   const int cursor_column = std::clamp(frame.cursor_column, 1, Frame::kColumns);
   if (frame.cursor == CursorShape::kHidden) {
@@ -358,7 +362,7 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
   } else {
     const Cell& under = cell_at(frame, cursor_row, cursor_column);
     const bool moved = cursor_row != sent_.cursor_row || cursor_column != sent_.cursor_column;
-    if (out.size() != before_cells || moved) cursor_cell_fg_ = -1;
+    if (cells_sent || moved) cursor_cell_fg_ = -1;
     if (!traits_.cursor_colour && traits_.colour && is_blank(under.ch) &&
         under.fg != cursor_cell_fg_) {
       // Where the cursor takes its cell's colour instead of one of its own
@@ -369,15 +373,7 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
       cursor_cell_fg_ = under.fg;
     }
     writer_.move_to(out, frame, cursor_row, cursor_column);
-    const int colour = under.fg;
-    const bool by_foreground = traits_.cursor_colour_by_foreground;
-    if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_ &&
-        (!by_foreground || !foreground_found_.empty())) {
-      out += by_foreground ? "\x1b]10;rgb:" : "\x1b]12;rgb:";
-      out += kRgb[static_cast<std::size_t>(colour & 15)];
-      out += '\a';
-      cursor_colour_sent_ = colour;
-    }
+    send_cursor_colour(under.fg, out);
     if (shape_sent_ != frame.cursor) {
       // The blinking shapes, as a hardware text cursor blinks.
       out += frame.cursor == CursorShape::kUnderline ? "\x1b[3 q" : "\x1b[1 q";
@@ -389,7 +385,17 @@ std::string Renderer::render(const Frame& model, TerminalSize size) {
   sent_.cursor_row = cursor_row;
   sent_.cursor_column = cursor_column;
   sent_.cursor = frame.cursor;
-  return out;
+}
+
+void Renderer::send_cursor_colour(int colour, std::string& out) {
+  const bool by_foreground = traits_.cursor_colour_by_foreground;
+  if (traits_.cursor_colour && traits_.colour && colour != cursor_colour_sent_ &&
+      (!by_foreground || !foreground_found_.empty())) {
+    out += by_foreground ? "\x1b]10;rgb:" : "\x1b]12;rgb:";
+    out += kRgb[static_cast<std::size_t>(colour & 15)];
+    out += '\a';
+    cursor_colour_sent_ = colour;
+  }
 }
 
 // Typed text: when the only cells that changed run from the visible cursor

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "charset.h"
 #include "frame.h"
+#include "terminal_traits.h"
 
 namespace platform {
 
@@ -39,17 +39,6 @@ std::string resize_request(TerminalSize size);
 
 // DECSCUSR as found at start; kUnknownShape gives the terminal's default (0).
 inline constexpr int kUnknownShape = -1;
-
-// How the terminal draws, as far as the bytes depend on it.
-struct TerminalTraits {
-  bool colour = true;
-  bool back_colour_erase = true;
-  bool cursor_colour = true;                 // OSC 12 while the cursor shows
-  bool cursor_colour_by_foreground = false;  // OSC 10 instead (mlterm)
-  std::string cursor_palette_index{};        // given back by OSC 12 as well (urxvt)
-  bool tmux = false;
-  Charset charset{};
-};
 
 // What hands the terminal back, at any moment: attributes reset, the cursor
 // shape found at start and its default colour, the cursor visible, the kitty
@@ -116,6 +105,12 @@ class Renderer {
   };
 
   std::string render_message(TerminalSize size);
+  // The cells that differ from what was sent; whether there were any.
+  bool render_cells(const Frame& frame, std::string& out);
+  // The cursor of the frame: hidden, or its place, colour and shape shown.
+  void render_cursor(const Frame& frame, bool cells_sent, std::string& out);
+  // OSC 12 (or 10) where the colour under the cursor is not the one sent.
+  void send_cursor_colour(int colour, std::string& out);
   bool echo_at_cursor(const Frame& frame, std::string& out);
   // Every cell of the terminal black, by an erase or by blanks.
   void erase(std::string& out, TerminalSize size);

@@ -83,9 +83,10 @@ void EventPump::deliver(const std::vector<platform::Decoded>& events) {
       if (keys_) keys_->on_key(*key);
       continue;
     }
+    if (!std::holds_alternative<platform::Bell>(event)) continue;  // a terminal's answer
     // A character the screen cannot show: a press, and the bell a few times
     // a second at most.
-    if (keys_) keys_->on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped, 0, 0});
+    if (keys_) keys_->on_key(platform::KeyEvent{platform::KeyEvent::Kind::kUnmapped});
     if (bell_rate_.rings(page_.now())) page_.bell();
   }
 }

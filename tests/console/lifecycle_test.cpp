@@ -177,7 +177,7 @@ TEST_F(LifecycleTest, RedirectedInputAsTypedKeys) {
   make(std::make_unique<StringInput>(std::string("a\r\nb\nc\rd\0e", 11)));
   std::vector<KeyCode> keys;
   for (int i = 0; i < 8; ++i) keys.push_back(console->read_key());
-  const std::vector<KeyCode> want = {{'a', 0}, {'\r', 0}, {'b', 0}, {'\r', scan::kEnter},
+  const std::vector<KeyCode> want = {{'a', 0}, {'\r', 0}, {'b', 0}, {'\r', Scan::kEnter},
                                      {'c', 0}, {'\r', 0}, {'d', 0}, {'e', 0}};
   EXPECT_EQ(keys, want);
   const int code = run([](Console& c) { c.read_key(); });
@@ -231,7 +231,7 @@ TEST_F(LifecycleTest, APasteIntoAPromptIsDrawnOnceAndRingsOnce) {
   // Far more than the line holds: 15 batches of 16 fit, every later full one is
   // refused, and the 8 left for Enter to place fit again.
   std::vector<KeyCode> paste(5000, KeyCode{'7', 8});
-  paste.push_back(KeyCode{'\r', scan::kEnter});
+  paste.push_back(KeyCode{'\r', Scan::kEnter});
   bursts = {paste};
   console->move_cursor(18, 1);
   const std::string text = console->prompt_text("Text  "_cp);

@@ -40,7 +40,7 @@ struct LineEndCase {
   std::vector<KeyCode> prompt_keys;  // then the end
 };
 
-constexpr KeyCode kLfEnter{'\r', scan::kEnter};
+constexpr KeyCode kLfEnter{'\r', Scan::kEnter};
 constexpr KeyCode kCrEnter{'\r', 0};
 
 const LineEndCase kCases[] = {

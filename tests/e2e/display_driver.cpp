@@ -61,6 +61,7 @@ int main() {
     return 1;
   }
   platform::Display& display = terminal->display();
+  terminal->await_answers();
   Frame frame = make_frame(terminal->kitty_keyboard());
   int early_column = 7;
   for (char ch : terminal->take_early_input())

@@ -5,11 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "program_fixture.h"
+#include "utf8.h"
 
 namespace e2e {
 namespace {
@@ -205,12 +208,10 @@ TEST_F(ProgramTest, EveryByteValuePipedIntoAPromptIsShownAsAGlyph) {
       ++i;
       continue;
     }
-    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
-    ASSERT_GT(extra, 0) << "a byte outside UTF-8 at " << i;
-    char32_t c = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
-    EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 control at " << i;
-    i += static_cast<std::size_t>(extra) + 1;
+    const std::optional<utf8::Character> c = utf8::decode_front(std::string_view(out).substr(i));
+    ASSERT_TRUE(c) << "a byte outside UTF-8 at " << i;
+    EXPECT_FALSE(c->code >= 0x80 && c->code < 0xA0) << "a C1 control at " << i;
+    i += c->length;
   }
   // After the last Esc the line held the codes 32-255 from column 60 of row 18 on.
   // The report's line end on row 25 scrolled the whole screen up by one.

@@ -60,7 +60,6 @@ TEST(ProbeReader, PicksAnswersAndKeepsTypedBytes) {
   for (const Case& c : kCases) {
     ProbeReader whole;
     for (const std::string& chunk : c.chunks) whole.feed(chunk);
-    whole.finish();
     EXPECT_EQ(whole.cursor_shape(), c.shape) << c.name;
     EXPECT_EQ(whole.kitty_keyboard(), c.kitty) << c.name;
     EXPECT_EQ(whole.done(), c.done) << c.name;
@@ -70,7 +69,6 @@ TEST(ProbeReader, PicksAnswersAndKeepsTypedBytes) {
     ProbeReader bytes;
     for (const std::string& chunk : c.chunks)
       for (char b : chunk) bytes.feed(std::string(1, b));
-    bytes.finish();
     EXPECT_EQ(bytes.cursor_shape(), c.shape) << c.name << " (byte by byte)";
     EXPECT_EQ(bytes.kitty_keyboard(), c.kitty) << c.name << " (byte by byte)";
     EXPECT_EQ(bytes.take_input(), c.input) << c.name << " (byte by byte)";
@@ -92,7 +90,6 @@ TEST(ProbeReader, KeepsTheColoursTheTerminalAnswered) {
   for (const ColourCase& c : cases) {
     ProbeReader bytes;
     for (char b : c.bytes) bytes.feed(std::string(1, b));
-    bytes.finish();
     EXPECT_EQ(bytes.foreground(), c.foreground) << c.bytes;
     EXPECT_EQ(bytes.cursor_colour(), c.cursor) << c.bytes;
     EXPECT_EQ(bytes.take_input(), c.input) << c.bytes;
@@ -120,13 +117,11 @@ TEST(ProbeReader, TellsTheTerminalsTypeFromItsSecondaryAttributes) {
   for (const TypeCase& c : cases) {
     ProbeReader whole;
     whole.feed(c.bytes);
-    whole.finish();
     EXPECT_EQ(whole.device_type(), c.type) << c.bytes;
     EXPECT_EQ(whole.device_version(), c.version) << c.bytes;
     EXPECT_EQ(whole.take_input(), c.input) << c.bytes;
     ProbeReader bytes;
     for (char b : c.bytes) bytes.feed(std::string(1, b));
-    bytes.finish();
     EXPECT_EQ(bytes.device_type(), c.type) << c.bytes << " (byte by byte)";
     EXPECT_EQ(bytes.device_version(), c.version) << c.bytes << " (byte by byte)";
   }

@@ -30,8 +30,11 @@ using platform::TtyInput;
 // Only a guard against a hang: every wait ends as soon as its condition holds.
 constexpr auto kPatience = 10s;
 
-KeyEvent key(std::uint8_t ch, std::uint8_t scan_code) {
-  return KeyEvent{KeyEvent::Kind::kKey, ch, scan_code};
+KeyEvent key(std::uint8_t ch, Scan scan_code) {
+  return KeyEvent{KeyEvent::Kind::kKey, {ch, scan_code}};
+}
+KeyEvent key(std::uint8_t ch, std::uint8_t key_number) {
+  return KeyEvent{KeyEvent::Kind::kKey, {ch, key_number}};
 }
 
 // Records everything the input thread reports.
@@ -143,10 +146,10 @@ TEST_F(PtyTest, KeysArriveInTheOrderTyped) {
       key('x', 45),
       key('a', 30),
       key('b', 48),
-      key(0, scan::kUp),
+      key(0, Scan::kUp),
       key(0x84, 0),
-      key(13, scan::kEnter),
-      key(0, scan::kCtrlLeft),
+      key(13, Scan::kEnter),
+      key(0, Scan::kCtrlLeft),
       key(3, 46),
   };
   EXPECT_EQ(recorder_.wait_for_keys(expected.size()), expected);
@@ -155,9 +158,9 @@ TEST_F(PtyTest, KeysArriveInTheOrderTyped) {
 TEST_F(PtyTest, ALoneEscArrivesAfterItsTimeout) {
   start();
   write_all(master_, "\x1b");
-  EXPECT_EQ(recorder_.wait_for_keys(1), std::vector<KeyEvent>{key(27, scan::kEsc)});
+  EXPECT_EQ(recorder_.wait_for_keys(1), std::vector<KeyEvent>{key(27, Scan::kEsc)});
   write_all(master_, "z");
-  EXPECT_EQ(recorder_.wait_for_keys(2), (std::vector<KeyEvent>{key(27, scan::kEsc), key('z', 44)}));
+  EXPECT_EQ(recorder_.wait_for_keys(2), (std::vector<KeyEvent>{key(27, Scan::kEsc), key('z', 44)}));
 }
 
 TEST_F(PtyTest, AnUnshowableCharacterRingsTheBellAndTypingGoesOn) {

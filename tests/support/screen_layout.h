@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "utf8.h"
+
 namespace layout {
 
 struct Run {
@@ -22,21 +24,6 @@ struct Run {
   bool free_wording = false;
 };
 
-// The bytes of the UTF-8 character that begins with this byte.
-constexpr std::size_t utf8_length(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
-// The code point of one UTF-8 character.
-constexpr char32_t code_point(std::string_view glyph) {
-  const auto lead = static_cast<unsigned char>(glyph[0]);
-  const std::size_t length = utf8_length(lead);
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i)
-    c = (c << 6) | (static_cast<unsigned char>(glyph[i]) & 0x3F);
-  return c;
-}
-
 // Calls cell(row, column, glyph) for each cell of the run, left to right; the
 // glyph is the UTF-8 of that cell's character.
 template <class CellFunction>
@@ -44,7 +31,7 @@ void for_each_cell(const Run& run, CellFunction&& cell) {
   int column = run.column;
   for (int copy = 0; copy < run.repeat; ++copy) {
     for (std::size_t i = 0; i < run.text.size(); ++column) {
-      const std::size_t length = utf8_length(static_cast<unsigned char>(run.text[i]));
+      const std::size_t length = utf8::front_length(run.text.substr(i));
       cell(run.row, column, run.text.substr(i, length));
       i += length;
     }

@@ -18,26 +18,26 @@ struct Broken {};
 struct InputEnded {};
 
 namespace keys {
-inline constexpr KeyCode kEnter{13, scan::kEnter};
-inline constexpr KeyCode kBackspace{8, scan::kBackspace};
-inline constexpr KeyCode kTab{9, scan::kTab};
-inline constexpr KeyCode kEsc{27, scan::kEsc};
+inline constexpr KeyCode kEnter{13, Scan::kEnter};
+inline constexpr KeyCode kBackspace{8, Scan::kBackspace};
+inline constexpr KeyCode kTab{9, Scan::kTab};
+inline constexpr KeyCode kEsc{27, Scan::kEsc};
 inline constexpr KeyCode kCtrlC{3, 46};
 constexpr KeyCode ctrl(char letter) {
   return {static_cast<std::uint8_t>(letter & 0x1F), 0};
 }
-constexpr KeyCode extended(std::uint8_t key_number) {
-  return {0, key_number};
+constexpr KeyCode extended(Scan key) {
+  return extended_key(key);
 }
-inline constexpr KeyCode kLeft = extended(scan::kLeft);
-inline constexpr KeyCode kRight = extended(scan::kRight);
-inline constexpr KeyCode kHome = extended(scan::kHome);
-inline constexpr KeyCode kEnd = extended(scan::kEnd);
-inline constexpr KeyCode kIns = extended(scan::kIns);
-inline constexpr KeyCode kDel = extended(scan::kDel);
-inline constexpr KeyCode kCtrlLeft = extended(scan::kCtrlLeft);
-inline constexpr KeyCode kCtrlRight = extended(scan::kCtrlRight);
-inline constexpr KeyCode kCtrlEnd = extended(scan::kCtrlEnd);
+inline constexpr KeyCode kLeft = extended(Scan::kLeft);
+inline constexpr KeyCode kRight = extended(Scan::kRight);
+inline constexpr KeyCode kHome = extended(Scan::kHome);
+inline constexpr KeyCode kEnd = extended(Scan::kEnd);
+inline constexpr KeyCode kIns = extended(Scan::kIns);
+inline constexpr KeyCode kDel = extended(Scan::kDel);
+inline constexpr KeyCode kCtrlLeft = extended(Scan::kCtrlLeft);
+inline constexpr KeyCode kCtrlRight = extended(Scan::kCtrlRight);
+inline constexpr KeyCode kCtrlEnd = extended(Scan::kCtrlEnd);
 }  // namespace keys
 
 // A run of keys: typed characters from a CP437 text, or single key codes.

@@ -84,7 +84,7 @@ TEST_F(LineEditorTest, KeysTable) {
       {"Ctrl+J does nothing but end insert", {"ab", kIns, ctrl('J')}, "ab", 2, false, 0},
       {"Ctrl+T does nothing", {"ab", kIns, ctrl('T')}, "ab", 2, true, 0},
       {"control codes are typed", {ctrl('A'), ctrl('D'), ctrl('Z')}, "\x01\x04\x1A", 3, false, 0},
-      {"refused keys keep insert", {"ab", kIns, extended(scan::kUp)}, "ab", 2, true, 1},
+      {"refused keys keep insert", {"ab", kIns, extended(Scan::kUp)}, "ab", 2, true, 1},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,45 +140,39 @@ TEST_F(LineEditorTest, WordMoves) {
 
 TEST_F(LineEditorTest, RefusedKeysBeepAndIgnoredKeysDoNot) {
   const KeyCode refused[] = {
-      extended(scan::kUp),
-      extended(scan::kDown),
-      extended(scan::kPgUp),
-      extended(scan::kPgDn),
-      extended(scan::kCtrlHome),
-      extended(scan::kCtrlPgUp),
-      extended(scan::kCtrlPgDn),
-      extended(scan::kTab),
-      extended(scan::kCtrlPrtSc),
-      extended(scan::kCtrl2),
+      extended(Scan::kUp),
+      extended(Scan::kDown),
+      extended(Scan::kPgUp),
+      extended(Scan::kPgDn),
+      extended(Scan::kCtrlHome),
+      extended(Scan::kCtrlPgUp),
+      extended(Scan::kCtrlPgDn),
+      extended(Scan::kTab),
+      extended(Scan::kCtrlPrtSc),
+      extended(Scan::kCtrl2),
       ctrl('G'),
       ctrl('L'),
       {30, 7},
       {31, 12},
-      extended(16),  // Alt+Q
-      extended(30),  // Alt+A
-      extended(50),  // Alt+M
-      extended(scan::kAlt1),
-      extended(scan::kAlt1 + 9),  // Alt+0
-      extended(scan::kAltMinus),
-      extended(scan::kAltEquals),
-      extended(scan::kShiftF1),
-      extended(scan::kCtrlF1 + 9),
-      extended(scan::kAltF1),
-      extended(scan::kAltF1 + 9),
-      extended(scan::kShiftF11),
-      extended(scan::kCtrlF12),
-      extended(scan::kAltF12),
+      extended(Scan{16}),  // Alt+Q
+      extended(Scan{30}),  // Alt+A
+      extended(Scan{50}),  // Alt+M
+      extended(Scan::kAlt1),
+      extended(Scan::kAlt1 + 9),  // Alt+0
+      extended(Scan::kAltMinus),
+      extended(Scan::kAltEquals),
+      extended(Scan::kShiftF1),
+      extended(Scan::kCtrlF1 + 9),
+      extended(Scan::kAltF1),
+      extended(Scan::kAltF1 + 9),
+      extended(Scan::kShiftF11),
+      extended(Scan::kCtrlF12),
+      extended(Scan::kAltF12),
   };
   const KeyCode ignored[] = {
-      extended(scan::kF1),
-      extended(scan::kF1 + 9),
-      extended(scan::kF11),
-      extended(scan::kF12),
-      extended(scan::kCtrlTab),
-      extended(scan::kAltUp),
-      extended(scan::kCtrlUp),
-      extended(200),
-      extended(26),
+      extended(Scan::kF1),     extended(Scan::kF1 + 9),  extended(Scan::kF11),
+      extended(Scan::kF12),    extended(Scan::kCtrlTab), extended(Scan::kAltUp),
+      extended(Scan::kCtrlUp), extended(Scan{200}),      extended(Scan{26}),
   };
   for (KeyCode k : refused) {
     port_ = FakePromptPort();

@@ -117,6 +117,11 @@ TEST(Charset, MessagesAndTypedBytesInAnEightBitSet) {
             "N\xF6tig, vergr\xF6\xDF"
             "ern");
   EXPECT_EQ(latin1.encode("\u201Etmux\u201C 50 \u03A9"), "?tmux? 50 O");
+  // Bytes that are not UTF-8 never reach the terminal as they are: 0x80-0x9F
+  // would be C1 controls there.
+  EXPECT_EQ(latin1.encode("a\x85\x9B"
+                          "b\xC3"),
+            "a??b?");
 
   struct Case {
     const char* set;
@@ -221,7 +226,7 @@ TEST(Charset, ALatin1TerminalTypesUmlautsAsTheirCodePage437Codes) {
     std::vector<std::uint8_t> chars;
     void on_key(const KeyEvent& e) override {
       std::lock_guard lock(mutex);
-      chars.push_back(e.ch);
+      chars.push_back(e.key.ch);
       changed.notify_all();
     }
   } sink;

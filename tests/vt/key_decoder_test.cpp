@@ -10,7 +10,6 @@
 
 #include "cp437.h"
 #include "key_code.h"
-#include "scan_codes.h"
 
 namespace platform {
 void PrintTo(const KeyEvent& e, std::ostream* os) {
@@ -21,11 +20,15 @@ void PrintTo(const KeyEvent& e, std::ostream* os) {
   } else if (e.kind == KeyEvent::Kind::kPause) {
     *os << "Pause";
   } else {
-    *os << "Key(" << int(e.ch) << ", " << int(e.scan) << ")";
+    *os << "Key(" << int(e.key.ch) << ", " << int(e.key.key_number()) << ")";
   }
 }
 void PrintTo(const Bell&, std::ostream* os) {
   *os << "Bell";
+}
+void PrintTo(const Reply& r, std::ostream* os) {
+  *os << "Reply(kind " << int(r.kind) << ", " << r.number << ", " << r.version << ", \"" << r.colour
+      << "\", " << r.length << " bytes)";
 }
 }  // namespace platform
 
@@ -37,39 +40,55 @@ using platform::Bell;
 using platform::Decoded;
 using platform::KeyDecoder;
 using platform::KeyEvent;
+using platform::Reply;
+using Answer = Reply::Kind;
 
 // Expected keys are written with the console's codes, independently of the
 // decoder's tables.
-Decoded K(std::uint8_t ch, std::uint8_t scan_code) {
-  return KeyEvent{KeyEvent::Kind::kKey, ch, scan_code};
+Decoded K(std::uint8_t ch, Scan scan_code) {
+  return KeyEvent{KeyEvent::Kind::kKey, {ch, scan_code}};
 }
-Decoded X(std::uint8_t scan_code) {
+Decoded K(std::uint8_t ch, std::uint8_t key_number) {
+  return KeyEvent{KeyEvent::Kind::kKey, {ch, key_number}};
+}
+Decoded X(Scan scan_code) {
   return K(0, scan_code);
 }  // an extended key
 Decoded F(int n) {
-  return X(n <= 10 ? scan::kF1 + n - 1 : scan::kF11 + n - 11);
+  return X(n <= 10 ? Scan::kF1 + (n - 1) : Scan::kF11 + (n - 11));
 }
 Decoded ShiftF(int n) {
-  return X(n <= 10 ? scan::kShiftF1 + n - 1 : scan::kShiftF11 + n - 11);
+  return X(n <= 10 ? Scan::kShiftF1 + (n - 1) : Scan::kShiftF11 + (n - 11));
 }
 Decoded CtrlF(int n) {
-  return X(n <= 10 ? scan::kCtrlF1 + n - 1 : scan::kCtrlF11 + n - 11);
+  return X(n <= 10 ? Scan::kCtrlF1 + (n - 1) : Scan::kCtrlF11 + (n - 11));
 }
 Decoded AltF(int n) {
-  return X(n <= 10 ? scan::kAltF1 + n - 1 : scan::kAltF11 + n - 11);
+  return X(n <= 10 ? Scan::kAltF1 + (n - 1) : Scan::kAltF11 + (n - 11));
 }
-const Decoded kModifier = KeyEvent{KeyEvent::Kind::kModifier, 0, 0};
-const Decoded kUnmapped = KeyEvent{KeyEvent::Kind::kUnmapped, 0, 0};
-const Decoded kPause = KeyEvent{KeyEvent::Kind::kPause, 0, 0};
+const Decoded kModifier = KeyEvent{KeyEvent::Kind::kModifier};
+const Decoded kUnmapped = KeyEvent{KeyEvent::Kind::kUnmapped};
+const Decoded kPause = KeyEvent{KeyEvent::Kind::kPause};
 const Decoded kBell = Bell{};
-const Decoded kEscKey = K(27, scan::kEsc);
-const Decoded kEnterKey = K(13, scan::kEnter);
-const Decoded kBreak = K(kCtrlBreak.ch, kCtrlBreak.scan);
+// A terminal's answer, as long as its bytes.
+Decoded R(Answer kind, std::size_t length, int number = -1, int version = -1,
+          std::string colour = "") {
+  Reply r;
+  r.kind = kind;
+  r.number = number;
+  r.version = version;
+  r.colour = std::move(colour);
+  r.length = length;
+  return r;
+}
+const Decoded kEscKey = K(27, Scan::kEsc);
+const Decoded kEnterKey = K(13, Scan::kEnter);
+const Decoded kBreak = KeyEvent{KeyEvent::Kind::kKey, kCtrlBreak};
 
 // US-layout scan codes of a few character keys.
-constexpr std::uint8_t kScanA = 30, kScanC = 46, kScanJ = 36, kScanO = 24, kScanP = 25, kScanX = 45,
-                       kScanZ = 44, kScan1 = 2, kScan6 = 7, kScanMinus = 12, kScanBracket = 26,
-                       kScanBackslash = 43, kScanCloseBracket = 27;
+constexpr Scan kScanA{30}, kScanC{46}, kScanJ{36}, kScanO{24}, kScanP{25}, kScanX{45}, kScanZ{44},
+    kScan1{2}, kScan6{7}, kScanMinus{12}, kScanBracket{26}, kScanBackslash{43},
+    kScanCloseBracket{27};
 
 // Whether the terminal speaks the kitty keyboard protocol; most forms decode
 // the same either way.
@@ -131,17 +150,17 @@ TEST(KeyDecoder, ControlBytesAndCharacters) {
       {"A", {K('A', kScanA)}},
       {"1", {K('1', kScan1)}},
       {"%", {K('%', 6)}},
-      {" ", {K(' ', scan::kSpace)}},
+      {" ", {K(' ', Scan::kSpace)}},
       {"\r", {kEnterKey}},
-      {"\x7f", {K(8, scan::kBackspace)}},
-      {"\x08", {K(8, scan::kBackspace)}},
-      {"\t", {K(9, scan::kTab)}},
+      {"\x7f", {K(8, Scan::kBackspace)}},
+      {"\x08", {K(8, Scan::kBackspace)}},
+      {"\t", {K(9, Scan::kTab)}},
       {"\x1b", {kEscKey}},
       {"\x03", {K(3, kScanC)}},
       {"\x01", {K(1, kScanA)}},
       {"\x1a", {K(26, kScanZ)}},
       {"\n", {K(10, kScanJ)}},
-      {"\0"sv, {X(scan::kCtrl2)}},
+      {"\0"sv, {X(Scan::kCtrl2)}},
       {"\x1e", {K(30, kScan6)}},
       {"\x1f", {K(31, kScanMinus)}},
       {"\x1c", {K(28, kScanBackslash)}},
@@ -153,47 +172,47 @@ TEST(KeyDecoder, ControlBytesAndCharacters) {
 
 TEST(KeyDecoder, CursorAndEditingKeys) {
   const Case cases[] = {
-      {"\x1b[A", {X(scan::kUp)}},
-      {"\x1b[B", {X(scan::kDown)}},
-      {"\x1b[C", {X(scan::kRight)}},
-      {"\x1b[D", {X(scan::kLeft)}},
-      {"\x1b[H", {X(scan::kHome)}},
-      {"\x1b[F", {X(scan::kEnd)}},
-      {"\x1bOA", {X(scan::kUp)}},
-      {"\x1bOB", {X(scan::kDown)}},
-      {"\x1bOC", {X(scan::kRight)}},
-      {"\x1bOD", {X(scan::kLeft)}},
-      {"\x1bOH", {X(scan::kHome)}},
-      {"\x1bOF", {X(scan::kEnd)}},
-      {"\x1b[1~", {X(scan::kHome)}},
-      {"\x1b[7~", {X(scan::kHome)}},
-      {"\x1b[4~", {X(scan::kEnd)}},
-      {"\x1b[8~", {X(scan::kEnd)}},
-      {"\x1b[2~", {X(scan::kIns)}},
-      {"\x1b[3~", {X(scan::kDel)}},
-      {"\x1b[5~", {X(scan::kPgUp)}},
-      {"\x1b[6~", {X(scan::kPgDn)}},
-      {"\x1b[1;5D", {X(scan::kCtrlLeft)}},
-      {"\x1b[1;5C", {X(scan::kCtrlRight)}},
-      {"\x1b[1;5F", {X(scan::kCtrlEnd)}},
-      {"\x1b[1;5H", {X(scan::kCtrlHome)}},
-      {"\x1b[5;5~", {X(scan::kCtrlPgUp)}},
-      {"\x1b[6;5~", {X(scan::kCtrlPgDn)}},
-      {"\x1b[1;5A", {X(scan::kCtrlUp)}},
-      {"\x1b[1;5B", {X(scan::kCtrlDown)}},
-      {"\x1b[2;5~", {X(scan::kCtrlIns)}},
-      {"\x1b[3;3~", {X(scan::kAltDel)}},
-      {"\x1b[1;3A", {X(scan::kAltUp)}},
-      {"\x1b[1;2A", {X(scan::kUp)}},        // Shift does not change a cursor key
-      {"\x1b[1;6D", {X(scan::kCtrlLeft)}},  // Ctrl+Shift: Ctrl
-      {"\x1b[1;7D", {X(scan::kAltLeft)}},   // Ctrl+Alt: Alt
-      {"\x1b[Z", {X(scan::kTab)}},          // Shift+Tab
+      {"\x1b[A", {X(Scan::kUp)}},
+      {"\x1b[B", {X(Scan::kDown)}},
+      {"\x1b[C", {X(Scan::kRight)}},
+      {"\x1b[D", {X(Scan::kLeft)}},
+      {"\x1b[H", {X(Scan::kHome)}},
+      {"\x1b[F", {X(Scan::kEnd)}},
+      {"\x1bOA", {X(Scan::kUp)}},
+      {"\x1bOB", {X(Scan::kDown)}},
+      {"\x1bOC", {X(Scan::kRight)}},
+      {"\x1bOD", {X(Scan::kLeft)}},
+      {"\x1bOH", {X(Scan::kHome)}},
+      {"\x1bOF", {X(Scan::kEnd)}},
+      {"\x1b[1~", {X(Scan::kHome)}},
+      {"\x1b[7~", {X(Scan::kHome)}},
+      {"\x1b[4~", {X(Scan::kEnd)}},
+      {"\x1b[8~", {X(Scan::kEnd)}},
+      {"\x1b[2~", {X(Scan::kIns)}},
+      {"\x1b[3~", {X(Scan::kDel)}},
+      {"\x1b[5~", {X(Scan::kPgUp)}},
+      {"\x1b[6~", {X(Scan::kPgDn)}},
+      {"\x1b[1;5D", {X(Scan::kCtrlLeft)}},
+      {"\x1b[1;5C", {X(Scan::kCtrlRight)}},
+      {"\x1b[1;5F", {X(Scan::kCtrlEnd)}},
+      {"\x1b[1;5H", {X(Scan::kCtrlHome)}},
+      {"\x1b[5;5~", {X(Scan::kCtrlPgUp)}},
+      {"\x1b[6;5~", {X(Scan::kCtrlPgDn)}},
+      {"\x1b[1;5A", {X(Scan::kCtrlUp)}},
+      {"\x1b[1;5B", {X(Scan::kCtrlDown)}},
+      {"\x1b[2;5~", {X(Scan::kCtrlIns)}},
+      {"\x1b[3;3~", {X(Scan::kAltDel)}},
+      {"\x1b[1;3A", {X(Scan::kAltUp)}},
+      {"\x1b[1;2A", {X(Scan::kUp)}},        // Shift does not change a cursor key
+      {"\x1b[1;6D", {X(Scan::kCtrlLeft)}},  // Ctrl+Shift: Ctrl
+      {"\x1b[1;7D", {X(Scan::kAltLeft)}},   // Ctrl+Alt: Alt
+      {"\x1b[Z", {X(Scan::kTab)}},          // Shift+Tab
       {"\x1bOM", {kEnterKey}},              // keypad Enter in application mode
-      {"\x1bOp", {K('0', scan::kIns)}},     // keypad 0 in application mode
-      {"\x1b[a", {X(scan::kUp)}},           // rxvt Shift+Up
-      {"\x1bOd", {X(scan::kCtrlLeft)}},     // rxvt Ctrl+Left
-      {"\x1b[2$", {X(scan::kIns)}},         // rxvt Shift+Ins
-      {"\x1b[3^", {X(scan::kCtrlDel)}},     // rxvt Ctrl+Del
+      {"\x1bOp", {K('0', Scan::kIns)}},     // keypad 0 in application mode
+      {"\x1b[a", {X(Scan::kUp)}},           // rxvt Shift+Up
+      {"\x1bOd", {X(Scan::kCtrlLeft)}},     // rxvt Ctrl+Left
+      {"\x1b[2$", {X(Scan::kIns)}},         // rxvt Shift+Ins
+      {"\x1b[3^", {X(Scan::kCtrlDel)}},     // rxvt Ctrl+Del
   };
   check_cases(cases);
 }
@@ -260,30 +279,30 @@ TEST(KeyDecoder, AltKeys) {
       {"\x1bx", {X(kScanX)}},
       {"\x1b"
        "1",
-       {X(scan::kAlt1)}},
+       {X(Scan::kAlt1)}},
       {"\x1b"
        "9",
-       {X(scan::kAlt1 + 8)}},
+       {X(Scan::kAlt1 + 8)}},
       {"\x1b"
        "0",
-       {X(scan::kAlt1 + 9)}},
-      {"\x1b-", {X(scan::kAltMinus)}},
-      {"\x1b=", {X(scan::kAltEquals)}},
-      {"\x1b!", {X(scan::kAlt1)}},  // Alt+Shift+1
-      {"\x1b\x7f", {X(scan::kBackspace)}},
-      {"\x1b\r", {X(scan::kEnter)}},
-      {"\x1b\t", {X(scan::kAltTab)}},
+       {X(Scan::kAlt1 + 9)}},
+      {"\x1b-", {X(Scan::kAltMinus)}},
+      {"\x1b=", {X(Scan::kAltEquals)}},
+      {"\x1b!", {X(Scan::kAlt1)}},  // Alt+Shift+1
+      {"\x1b\x7f", {X(Scan::kBackspace)}},
+      {"\x1b\r", {X(Scan::kEnter)}},
+      {"\x1b\t", {X(Scan::kAltTab)}},
       {"\x1b[", {X(kScanBracket)}},  // ESC [ and ESC O alone: Alt+[ and Alt+O
       {"\x1bO", {X(kScanO)}},
       {"\x1bP", {X(kScanP)}},
       {"\x1bP\r", {X(kScanP), kEnterKey}},
       {"\x1b\x1b", {kEscKey, kEscKey}},
       {"\x1b\x1b\x1b", {kEscKey, kEscKey, kEscKey}},
-      {"\x1b\x1b[A", {X(scan::kAltUp)}},
+      {"\x1b\x1b[A", {X(Scan::kAltUp)}},
       {"\x1b\x1bx", {kEscKey, X(kScanX)}},
       {"\x1b\x01", {kUnmapped}},      // Ctrl+Alt+A has no code
       {"\x1b\xc3\xa4", {kUnmapped}},  // nor has Alt+ä
-      {"\x1b[1;3D", {X(scan::kAltLeft)}},
+      {"\x1b[1;3D", {X(Scan::kAltLeft)}},
   };
   check_cases(cases);
 }
@@ -303,40 +322,40 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[97;3u", {X(kScanA)}},
       {"\x1b[97;4u", {X(kScanA)}},  // Alt+Shift+A
       {"\x1b[97;7u", {kUnmapped}},  // Ctrl+Alt+A has no code
-      {"\x1b[49;3u", {X(scan::kAlt1)}},
-      {"\x1b[48;3u", {X(scan::kAlt1 + 9)}},
-      {"\x1b[45;3u", {X(scan::kAltMinus)}},
-      {"\x1b[61;3u", {X(scan::kAltEquals)}},
-      {"\x1b[50;5u", {X(scan::kCtrl2)}},
+      {"\x1b[49;3u", {X(Scan::kAlt1)}},
+      {"\x1b[48;3u", {X(Scan::kAlt1 + 9)}},
+      {"\x1b[45;3u", {X(Scan::kAltMinus)}},
+      {"\x1b[61;3u", {X(Scan::kAltEquals)}},
+      {"\x1b[50;5u", {X(Scan::kCtrl2)}},
       {"\x1b[54;5u", {K(30, kScan6)}},
       {"\x1b[45;5u", {K(31, kScanMinus)}},
       {"\x1b[91;5u", {K(27, kScanBracket)}},
       {"\x1b[49;5u", {kUnmapped}},           // Ctrl+1 has no code
       {"\x1b[1089::99;5u", {K(3, kScanC)}},  // Ctrl+Cyrillic es, on the C key
       {"\x1b[27u", {kEscKey}},
-      {"\x1b[27;3u", {X(scan::kEsc)}},
+      {"\x1b[27;3u", {X(Scan::kEsc)}},
       {"\x1b[13u", {kEnterKey}},
-      {"\x1b[13;5u", {K(10, scan::kEnter)}},
-      {"\x1b[9u", {K(9, scan::kTab)}},
-      {"\x1b[9;2u", {X(scan::kTab)}},
-      {"\x1b[9;5u", {X(scan::kCtrlTab)}},
-      {"\x1b[127u", {K(8, scan::kBackspace)}},
-      {"\x1b[127;5u", {K(127, scan::kBackspace)}},
-      {"\x1b[32u", {K(' ', scan::kSpace)}},
+      {"\x1b[13;5u", {K(10, Scan::kEnter)}},
+      {"\x1b[9u", {K(9, Scan::kTab)}},
+      {"\x1b[9;2u", {X(Scan::kTab)}},
+      {"\x1b[9;5u", {X(Scan::kCtrlTab)}},
+      {"\x1b[127u", {K(8, Scan::kBackspace)}},
+      {"\x1b[127;5u", {K(127, Scan::kBackspace)}},
+      {"\x1b[32u", {K(' ', Scan::kSpace)}},
       {"\x1b[57364u", {F(1)}},
       {"\x1b[57375;2u", {ShiftF(12)}},
-      {"\x1b[57348u", {X(scan::kIns)}},
-      {"\x1b[57349;5u", {X(scan::kCtrlDel)}},
-      {"\x1b[57356;5u", {X(scan::kCtrlHome)}},
-      {"\x1b[57400u", {K('1', scan::kEnd)}},  // keypad 1
-      {"\x1b[57400;;49u", {K('1', scan::kEnd)}},
-      {"\x1b[57417u", {X(scan::kLeft)}},  // keypad Left
+      {"\x1b[57348u", {X(Scan::kIns)}},
+      {"\x1b[57349;5u", {X(Scan::kCtrlDel)}},
+      {"\x1b[57356;5u", {X(Scan::kCtrlHome)}},
+      {"\x1b[57400u", {K('1', Scan::kEnd)}},  // keypad 1
+      {"\x1b[57400;;49u", {K('1', Scan::kEnd)}},
+      {"\x1b[57417u", {X(Scan::kLeft)}},  // keypad Left
       {"\x1b[57414u", {kEnterKey}},
       {"\x1b[57427~", {kUnmapped}},  // keypad Begin
       {"\x1b[57428u", {kUnmapped}},  // a media key
       {"\x1b[57362;5u", {kBreak}},
       {"\x1b[57362u", {kPause}},  // Pause alone is not a key
-      {"\x1b[57361;5u", {X(scan::kCtrlPrtSc)}},
+      {"\x1b[57361;5u", {X(Scan::kCtrlPrtSc)}},
       {"\x1b[57361u", {kUnmapped}},
       // Event types: press and repeat count, release never.
       {"\x1b[97;1:1u", {K('a', kScanA)}},
@@ -344,7 +363,7 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[97;1:3u", {}},
       {"\x1b[97;1:3;97u", {}},
       {"\x1b[1;1:3A", {}},
-      {"\x1b[1;5:2D", {X(scan::kCtrlLeft)}},
+      {"\x1b[1;5:2D", {X(Scan::kCtrlLeft)}},
       {"\x1b[5;1:3~", {}},
       {"\x1b[1;1:3P", {}},
       // Lone modifier and lock keys.
@@ -374,40 +393,40 @@ TEST(KeyDecoder, KittyProtocol) {
 TEST(KeyDecoder, FormsOfRealTerminals) {
   const Case cases[] = {
       // st with the keypad in normal mode: the editing controls.
-      {"\x1b[4h", {X(scan::kIns)}},
-      {"\x1b[4l", {X(scan::kIns)}},  // Shift+Ins
-      {"\x1b[L", {X(scan::kCtrlIns)}},
-      {"\x1b[P", {X(scan::kDel)}, Protocol::kLegacy},
-      {"\x1b[2K", {X(scan::kDel)}},  // Shift+Del
-      {"\x1b[M", {X(scan::kCtrlDel)}},
-      {"\x1b[2J", {X(scan::kHome)}},  // Shift+Home
-      {"\x1b[K", {X(scan::kEnd)}},    // Shift+End
-      {"\x1b[J", {X(scan::kCtrlEnd)}},
-      {"\x1b[P\x1b[4h", {X(scan::kDel), X(scan::kIns)}, Protocol::kLegacy},
+      {"\x1b[4h", {X(Scan::kIns)}},
+      {"\x1b[4l", {X(Scan::kIns)}},  // Shift+Ins
+      {"\x1b[L", {X(Scan::kCtrlIns)}},
+      {"\x1b[P", {X(Scan::kDel)}, Protocol::kLegacy},
+      {"\x1b[2K", {X(Scan::kDel)}},  // Shift+Del
+      {"\x1b[M", {X(Scan::kCtrlDel)}},
+      {"\x1b[2J", {X(Scan::kHome)}},  // Shift+Home
+      {"\x1b[K", {X(Scan::kEnd)}},    // Shift+End
+      {"\x1b[J", {X(Scan::kCtrlEnd)}},
+      {"\x1b[P\x1b[4h", {X(Scan::kDel), X(Scan::kIns)}, Protocol::kLegacy},
       {"\x1b[1;5P", {CtrlF(1)}, Protocol::kLegacy},
       // rxvt: modifiers in the final byte, Shift and Ctrl arrows as letters.
-      {"\x1b[2^", {X(scan::kCtrlIns)}},
-      {"\x1b[2@", {X(scan::kCtrlIns)}},  // Ctrl+Shift+Ins
-      {"\x1b[3$", {X(scan::kDel)}},
-      {"\x1b[7$", {X(scan::kHome)}},
-      {"\x1b[8$", {X(scan::kEnd)}},
-      {"\x1b[7^", {X(scan::kCtrlHome)}},
-      {"\x1b[8^", {X(scan::kCtrlEnd)}},
+      {"\x1b[2^", {X(Scan::kCtrlIns)}},
+      {"\x1b[2@", {X(Scan::kCtrlIns)}},  // Ctrl+Shift+Ins
+      {"\x1b[3$", {X(Scan::kDel)}},
+      {"\x1b[7$", {X(Scan::kHome)}},
+      {"\x1b[8$", {X(Scan::kEnd)}},
+      {"\x1b[7^", {X(Scan::kCtrlHome)}},
+      {"\x1b[8^", {X(Scan::kCtrlEnd)}},
       {"\x1b[23$", {ShiftF(11)}},
       {"\x1b[24^", {CtrlF(12)}},
       {"\x1b[11@", {CtrlF(1)}},  // Ctrl+Shift+F1
-      {"\x1bOa", {X(scan::kCtrlUp)}},
-      {"\x1bOc", {X(scan::kCtrlRight)}},
-      {"\x1b[d", {X(scan::kLeft)}},         // Shift+Left
-      {"\x1b\x1b[a", {X(scan::kAltUp)}},    // Alt+Shift+Up
-      {"\x1b\x1bOd", {X(scan::kAltLeft)}},  // Alt+Ctrl+Left
-      {"\x1b\x1b[8^", {X(scan::kAltEnd)}},  // Alt+Ctrl+End
+      {"\x1bOa", {X(Scan::kCtrlUp)}},
+      {"\x1bOc", {X(Scan::kCtrlRight)}},
+      {"\x1b[d", {X(Scan::kLeft)}},         // Shift+Left
+      {"\x1b\x1b[a", {X(Scan::kAltUp)}},    // Alt+Shift+Up
+      {"\x1b\x1bOd", {X(Scan::kAltLeft)}},  // Alt+Ctrl+Left
+      {"\x1b\x1b[8^", {X(Scan::kAltEnd)}},  // Alt+Ctrl+End
       // macOS Terminal and older xterm: the modifier as the only parameter.
-      {"\x1b[5D", {X(scan::kCtrlLeft)}},
-      {"\x1b[5C", {X(scan::kCtrlRight)}},
-      {"\x1b[5F", {X(scan::kCtrlEnd)}},
-      {"\x1b[3A", {X(scan::kAltUp)}},
-      {"\x1b[2H", {X(scan::kHome)}},
+      {"\x1b[5D", {X(Scan::kCtrlLeft)}},
+      {"\x1b[5C", {X(Scan::kCtrlRight)}},
+      {"\x1b[5F", {X(Scan::kCtrlEnd)}},
+      {"\x1b[3A", {X(Scan::kAltUp)}},
+      {"\x1b[2H", {X(Scan::kHome)}},
       {"\x1b[5Q", {}},  // not for F1-F4
       // The keypad's 5 with Num Lock off: the Linux console, VTE, xterm, kitty.
       {"\x1b[G", {kUnmapped}},
@@ -415,9 +434,9 @@ TEST(KeyDecoder, FormsOfRealTerminals) {
       {"\x1bOE", {kUnmapped}},
       {"\x1b[1;2E", {kUnmapped}},
       // xterm's modifyOtherKeys and tmux's extended keys.
-      {"\x1b[27;5;9~", {X(scan::kCtrlTab)}},
-      {"\x1b[27;2;9~", {X(scan::kTab)}},  // Shift+Tab
-      {"\x1b[27;5;13~", {K(10, scan::kEnter)}},
+      {"\x1b[27;5;9~", {X(Scan::kCtrlTab)}},
+      {"\x1b[27;2;9~", {X(Scan::kTab)}},  // Shift+Tab
+      {"\x1b[27;5;13~", {K(10, Scan::kEnter)}},
       {"\x1b[27;5;97~", {K(1, kScanA)}},
       {"\x1b[27;3;97~", {X(kScanA)}},
       {"\x1b[27;7;97~", {kUnmapped}},  // Ctrl+Alt+A
@@ -472,7 +491,7 @@ TEST(KeyDecoder, Utf8Text) {
       {"\xe0\x80\xaf", {kBell, kBell, kBell}},             // overlong
       {"\xed\xa0\x80", {kBell, kBell, kBell}},             // a surrogate
       {"\xf4\x90\x80\x80", {kBell, kBell, kBell, kBell}},  // above U+10FFFF
-      {"\xc3\x1b[A", {kBell, X(scan::kUp)}},
+      {"\xc3\x1b[A", {kBell, X(Scan::kUp)}},
   };
   check_cases(cases);
 }
@@ -481,20 +500,20 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesLoseNoFollowingKey) {
   const std::string long_sequence = "\x1b[" + std::string(1000, '1') + "A" + "b";
   const std::string long_string = "\x1b]" + std::string(5000, 'x') + "\x07" + "c";
   const Case cases[] = {
-      {"\x1b[1;\x1b[A", {X(scan::kUp)}},
+      {"\x1b[1;\x1b[A", {X(Scan::kUp)}},
       {"\x1b[1;5\r", {kEnterKey}},
       {"\x1b[99~x", {kUnmapped, K('x', kScanX)}},
       {"\x1b[1;2;3;4Ax", {K('x', kScanX)}},
-      {"\x1b[?1uy", {K('y', 21)}},           // a kitty flags report
-      {"\x1b[?62;22cz", {K('z', kScanZ)}},   // a DA1 report
-      {"\x1b[2 qa", {K('a', kScanA)}},       // an intermediate byte
-      {"\x1bP1$r2 q\x1b\\q", {K('q', 16)}},  // a DECRQSS reply
+      {"\x1b[?1uy", {R(Answer::kKittyFlags, 5, 1), K('y', 21)}},  // a kitty flags report
+      {"\x1b[?62;22cz", {R(Answer::kPrimaryAttributes, 9), K('z', kScanZ)}},  // a DA1 report
+      {"\x1b[2 qa", {K('a', kScanA)}},                                       // an intermediate byte
+      {"\x1bP1$r2 q\x1b\\q", {R(Answer::kCursorShape, 10, 2), K('q', 16)}},  // a DECRQSS reply
       {"\x1b]11;rgb:0000/0000/0000\x07w", {K('w', 17)}},
       {"\x1b]0;title\x1b\\w", {K('w', 17)}},
       {"\x1b]0;tit\rw", {kEnterKey, K('w', 17)}},  // a control byte ends a string
       {"\x1b[[\x03", {K(3, kScanC)}},
       {"\x1b[[Zx", {K('x', kScanX)}},
-      {"\x1bO\x1b[B", {X(scan::kDown)}},
+      {"\x1bO\x1b[B", {X(Scan::kDown)}},
       {"\x1b[1;99999999999999999999A", {}},
       {"\x1b[1;257A", {}},
       {"\x1b[99999999999999999999u", {}},
@@ -505,6 +524,40 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesLoseNoFollowingKey) {
        {K('a', kScanA)}},
       {long_sequence, {K('b', 48)}},
       {long_string, {K('c', kScanC)}},
+  };
+  check_cases(cases);
+}
+
+// The answers to the start-up questions, wherever they arrive: each as one
+// event as long as its bytes, and nothing of them taken for a key.
+TEST(KeyDecoder, AnswersOfTheTerminalAreRepliesNotKeys) {
+  const std::string long_colour = "\x1b]10;rgb:" + std::string(70, 'a') + "\ax";
+  const Case cases[] = {
+      {"\x1bP1$r2 q\x1b\\", {R(Answer::kCursorShape, 10, 2)}},
+      {"\x1bP1$r0 q\x1b\\", {R(Answer::kCursorShape, 10, 0)}},
+      {"\x1bP0$r\x1b\\", {R(Answer::kCursorShape, 7)}},        // the request not known
+      {"\x1bP1$r9 q\x1b\\", {R(Answer::kCursorShape, 10)}},    // no shape 9
+      {"\x1bP1$r2 q\a\x1b\\", {R(Answer::kCursorShape, 11)}},  // BEL ends no DCS
+      {"\x1b[?31u", {R(Answer::kKittyFlags, 6, 31)}},
+      {"\x1b[?u", {R(Answer::kKittyFlags, 4, 0)}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {R(Answer::kPrimaryAttributes, 35)}},
+      {"\x1b[>83;40800;0c", {R(Answer::kSecondaryAttributes, 14, 83, 40800)}},
+      {"\x1b[>1;4000c", {R(Answer::kSecondaryAttributes, 10, 1, 4000)}},
+      {"\x1b[>c", {R(Answer::kSecondaryAttributes, 4, 0)}},
+      {"\x1b]10;rgb:0000/0000/0000\x1b\\",
+       {R(Answer::kForeground, 25, -1, -1, "rgb:0000/0000/0000")}},
+      {"\x1b]12;rgb:ffff/0000/0000\a",
+       {R(Answer::kCursorColour, 24, -1, -1, "rgb:ffff/0000/0000")}},
+      // Not a colour, so not kept; nor are the bytes inside it keys.
+      {"\x1b]12;\x1b[31m\a", {R(Answer::kCursorColour, 11)}},
+      // The first ESC of two: an Alt on the answer, as on any sequence.
+      {"\x1b\x1b[?6c", {R(Answer::kPrimaryAttributes, 5)}},
+      // Reports that answer nothing asked, and strings too long for an answer.
+      {"\x1b[?1;2$yx", {K('x', kScanX)}},
+      {"\x1b]11;rgb:0000/0000/0000\ax", {K('x', kScanX)}},
+      {long_colour, {K('x', kScanX)}},
+      {"\x1b[?62;22", {}},  // unfinished: dropped
+      {"\x1bP1$r2 q", {}},
   };
   check_cases(cases);
 }
@@ -523,7 +576,7 @@ TEST(KeyDecoderTiming, LoneEscBecomesEscAtTheTimeout) {
 TEST(KeyDecoderTiming, ARestJustUnderTheTimeoutContinuesTheSequence) {
   KeyDecoder d = make_decoder();
   EXPECT_TRUE(d.feed("\x1b", t0).empty());
-  EXPECT_EQ(d.feed("[A", t0 + KeyDecoder::kEscTimeout - 1ns), std::vector<Decoded>{X(scan::kUp)});
+  EXPECT_EQ(d.feed("[A", t0 + KeyDecoder::kEscTimeout - 1ns), std::vector<Decoded>{X(Scan::kUp)});
 }
 
 TEST(KeyDecoderTiming, BytesAtTheTimeoutFollowAnEsc) {
@@ -540,7 +593,7 @@ TEST(KeyDecoderTiming, EachByteMovesTheDeadline) {
   EXPECT_EQ(d.deadline(), t0 + 30ms + KeyDecoder::kEscTimeout);
   EXPECT_TRUE(d.timeout(t0 + 45ms).empty());
   EXPECT_TRUE(d.feed("5", t0 + 60ms).empty());
-  EXPECT_EQ(d.feed("D", t0 + 90ms), std::vector<Decoded>{X(scan::kCtrlLeft)});
+  EXPECT_EQ(d.feed("D", t0 + 90ms), std::vector<Decoded>{X(Scan::kCtrlLeft)});
 }
 
 TEST(KeyDecoderTiming, AnAbandonedSequenceDoesNotSwallowTheNextKey) {
@@ -579,7 +632,7 @@ TEST(KeyDecoder, BufferStaysBoundedOnAnEndlessSequence) {
   }
   EXPECT_TRUE(d.feed("~", t0).empty());
   EXPECT_EQ(d.buffered(), 0u);
-  EXPECT_EQ(d.feed("\x1b[B", t0), std::vector<Decoded>{X(scan::kDown)});
+  EXPECT_EQ(d.feed("\x1b[B", t0), std::vector<Decoded>{X(Scan::kDown)});
 }
 
 }  // namespace
