@@ -180,6 +180,11 @@ int main(int argc, char** argv) {
                 "<= 1.3x", pm / fm <= 1.3);
   bench::figure("title frame: the same C floor linked dynamically / static floor",
                 bench::format("%.2fx (%.3f ms; the loader's share of the distance)", dm / fm, dm));
+  // A program that may load the sound library cannot be static: its own floor
+  // is the dynamic one.
+  bench::figure("title frame: time exec -> complete frame / dynamic C floor",
+                bench::format("%.2fx (%.3f vs %.3f ms, median of %d each)", pm / dm, pm, dm, runs),
+                "<= 1.15x", pm / dm <= 1.15);
   bench::figure("title frame: bytes (ravudivu = floor) / a plain full drawing",
                 bench::format("%.3f (%zu, floor %zu, plain %zu B)", plain_ratio, program_bytes,
                               floor_bytes, plain),
