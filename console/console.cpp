@@ -130,10 +130,9 @@ void Console::start_input() {
 void Console::flush() {
   ring_due_bell();
   platform::Frame frame;
-  for (int r = 1; r <= TextScreen::kRows; ++r)
-    for (int c = 1; c <= TextScreen::kColumns; ++c)
-      frame.cells[static_cast<std::size_t>((r - 1) * TextScreen::kColumns + (c - 1))] =
-          screen_.cell(r, c);
+  static_assert(platform::Frame::kRows == TextScreen::kRows &&
+                platform::Frame::kColumns == TextScreen::kColumns);
+  frame.cells = screen_.cells();
   frame.cursor_row = screen_.row();
   frame.cursor_column = std::min(screen_.column(), TextScreen::kColumns);
   frame.cursor = screen_.cursor_shape();

@@ -9,11 +9,6 @@ namespace {
 }
 }  // namespace
 
-Cell TextScreen::blank() const {
-  return Cell{' ', static_cast<std::uint8_t>(foreground_ % 16),
-              static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
-}
-
 void TextScreen::set_colour(int foreground) {
   set_colour(foreground, background_);
 }

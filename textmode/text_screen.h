@@ -47,6 +47,8 @@ class TextScreen {
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  // Row by row from the top left.
+  const std::array<Cell, kRows * kColumns>& cells() const { return cells_; }
 
   // The screen as 25 lines of UTF-8 glyphs, each ending in '\n'.
   std::string text_dump() const;
@@ -56,7 +58,11 @@ class TextScreen {
 
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
-  Cell blank() const;
+  // A blank in the current colour. Inline: every character written makes one.
+  Cell blank() const {
+    return Cell{' ', static_cast<std::uint8_t>(foreground_ % 16),
+                static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
+  }
   void put(std::uint8_t ch);
   // Rows 2..bottom move up one; bottom becomes blank in the current colour.
   void scroll_up_to(int bottom);

@@ -203,6 +203,10 @@ void Renderer::Writer::set_pen(std::string& out, const Cell& cell, bool with_fg)
   // Most cells need nothing: the pen is as they want it.
   if (pen.known && cell.blink == pen.blink && cell.bg == pen.bg && (!shows_fg || cell.fg == pen.fg))
     return;
+  change_pen(out, cell, shows_fg);
+}
+
+void Renderer::Writer::change_pen(std::string& out, const Cell& cell, bool shows_fg) {
   const bool colour = traits->colour;
   Params params;
   if (!pen.known) {
@@ -345,7 +349,7 @@ bool Renderer::render_cells(const Frame& frame, std::string& out) {
         out += kHideCursor;
         cursor_visible_ = false;
       }
-      writer_.move_to(out, frame, row, column);
+      if (writer_.row != row || writer_.column != column) writer_.move_to(out, frame, row, column);
       writer_.put(out, cell);
       sent = cell;
     }

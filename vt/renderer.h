@@ -100,6 +100,7 @@ class Renderer {
     int column = 0;  // 81: after column 80, a wrap pending
     // A blank's foreground is sent only when with_fg says so.
     void set_pen(std::string& out, const Cell& cell, bool with_fg = false);
+    void change_pen(std::string& out, const Cell& cell, bool shows_fg);
     void put(std::string& out, const Cell& cell, bool with_fg = false);
     void move_to(std::string& out, const Frame& frame, int row, int column);
   };
