@@ -71,35 +71,35 @@ class Converter {
 
   // Whether `in` is only the beginning of a character of the source set.
   bool incomplete(std::string_view in) {
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string src(in);
-    char* src_ptr = src.data();
-    std::size_t src_left = src.size();
-    char buffer[16];
-    char* dst_ptr = buffer;
-    std::size_t dst_left = sizeof buffer;
-    return ::iconv(cd_, &src_ptr, &src_left, &dst_ptr, &dst_left) == static_cast<std::size_t>(-1) &&
-           errno == EINVAL;
+    Output out;
+    return !step(in, out) && errno == EINVAL;
   }
 
   // The whole of `in` converted, or nothing when any of it cannot be.
   std::optional<std::string> convert(std::string_view in) {
+    Output out;
+    if (!step(in, out)) return std::nullopt;
+    // The shift back to the initial state, for stateful sets.
+    if (::iconv(cd_, nullptr, nullptr, &out.end, &out.left) == static_cast<std::size_t>(-1))
+      return std::nullopt;
+    return std::string(out.bytes, out.end);
+  }
+
+ private:
+  struct Output {
+    char bytes[16];
+    char* end = bytes;
+    std::size_t left = sizeof bytes;
+  };
+  // `in` from the initial state into `out`; false when iconv stops (errno says why).
+  bool step(std::string_view in, Output& out) {
     ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string src(in);
     char* src_ptr = src.data();
     std::size_t src_left = src.size();
-    char buffer[16];
-    char* dst_ptr = buffer;
-    std::size_t dst_left = sizeof buffer;
-    if (::iconv(cd_, &src_ptr, &src_left, &dst_ptr, &dst_left) == static_cast<std::size_t>(-1))
-      return std::nullopt;
-    // The shift back to the initial state, for stateful sets.
-    if (::iconv(cd_, nullptr, nullptr, &dst_ptr, &dst_left) == static_cast<std::size_t>(-1))
-      return std::nullopt;
-    return std::string(buffer, static_cast<std::size_t>(dst_ptr - buffer));
+    return ::iconv(cd_, &src_ptr, &src_left, &out.end, &out.left) != static_cast<std::size_t>(-1);
   }
 
- private:
   iconv_t cd_;
 };
 
