@@ -22,6 +22,7 @@
 #include "screens.h"
 #include "startup.h"
 #include "utf8.h"
+#include "write_all.h"
 
 #if defined(__SANITIZE_THREAD__)
 // In a ThreadSanitizer build: the sound server's client library is not
@@ -97,16 +98,7 @@ class LocaleText {
 
 LocaleText in_locale;
 
-// All of the text, or the errno of the write that failed.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
+using platform::write_all;
 
 // A write to standard output that failed: said on standard error, exit 1.
 int write_error(int error) {
@@ -247,5 +239,13 @@ int main(int argc, char** argv) try {
   }
   return code;
 } catch (...) {
+  // Only an exception of a kind the program never throws gets here, after the
+  // terminal has been handed back.
+  try {
+    write_all(2, in_locale("ravudivu: Interner Fehler: eine unerwartete Ausnahme hat das "
+                           "Programm beendet. Bitte melden Sie den Fehler mit den Schritten, "
+                           "die dahin führten.\n"));
+  } catch (...) {
+  }
   return 1;
 }

@@ -122,3 +122,10 @@ constexpr KeyCode extended_key(Scan s) {
 
 // Ctrl+Break reaches the queue as code 0, key number 0.
 inline constexpr KeyCode kCtrlBreak{0, Scan::kNone};
+// Ctrl+C types character 3.
+inline constexpr std::uint8_t kCtrlCChar = 3;
+
+// The two keys that break a program off.
+constexpr bool is_break_key(KeyCode key) {
+  return key.ch == kCtrlCChar || key == kCtrlBreak;
+}

@@ -11,16 +11,6 @@
 #include "ports.h"
 #include "redirected_input.h"
 
-namespace {
-
-constexpr std::uint8_t kCtrlC = 3;
-
-bool is_break_key(KeyCode key) {
-  return key.ch == kCtrlC || key == kCtrlBreak;
-}
-
-}  // namespace
-
 // Ctrl+C or Ctrl+Break typed at the keyboard while redirected input was awaited.
 struct Console::KeyboardBreak {};
 
@@ -191,13 +181,13 @@ KeyCode Console::read_key() {
   // drawn together, once none is left.
   if (!key_waiting()) flush();
   if (redirected_) {
-    if (std::exchange(keyboard_break_, false)) return KeyCode{kCtrlC, 0};
+    if (std::exchange(keyboard_break_, false)) return KeyCode{kCtrlCChar, 0};
     try {
       const std::optional<KeyCode> key = redirected_->prompt_key();
       if (!key) input_ended();
       return *key;
     } catch (const KeyboardBreak&) {
-      return KeyCode{kCtrlC, 0};  // the line editor breaks off as for a typed one
+      return KeyCode{kCtrlCChar, 0};  // the line editor breaks off as for a typed one
     }
   }
   return keyboard_->wait_take();

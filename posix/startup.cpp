@@ -21,6 +21,7 @@
 #include "tick_clock.h"
 #include "tty_input.h"
 #include "tune_player.h"
+#include "write_all.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ class GatedSink final : public platform::KeySink {
       return;
     }
     using Kind = platform::KeyEvent::Kind;
-    const bool break_key =
-        event.kind == Kind::kKey && (event.key.ch == 3 || event.key == kCtrlBreak);
-    if (break_key) {
+    if (event.kind == Kind::kKey && is_break_key(event.key)) {
       // On the input thread, as for an outside signal: the main thread may be
       // anywhere, and it shows nothing anyway.
       terminal_.restore();
@@ -60,13 +59,7 @@ class GatedSink final : public platform::KeySink {
 
 class StdoutReport final : public ReportOutput {
  public:
-  void write(std::string_view text) override {
-    while (!text.empty()) {
-      const ssize_t n = ::write(1, text.data(), text.size());
-      if (n <= 0) return;
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  void write(std::string_view text) override { platform::write_all(1, text); }
 };
 
 // The controlling terminal with its input thread. The thread's pipe is made

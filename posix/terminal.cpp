@@ -20,6 +20,7 @@
 #include "signals.h"
 #include "terminal_probe.h"
 #include "terminal_profile.h"
+#include "write_all.h"
 
 namespace platform {
 namespace {
@@ -37,22 +38,6 @@ constexpr std::chrono::milliseconds kResizeCheck{10};
 // The kitty keyboard flags: unambiguous keys, event types, all keys as codes,
 // the typed text.
 constexpr const char* kPushKitty = "\x1b[>27u";
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, -1);
-    } else {
-      return;  // hung up: there is nobody left to draw for
-    }
-  }
-}
 
 // Standard output if it is the terminal, otherwise the controlling terminal.
 int open_tty() {

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "key_decoder.h"
-#include "renderer.h"
 #include "terminal_replies.h"
 
 namespace platform {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "terminal_replies.h"
 #include "terminal_traits.h"
 
 namespace platform {
@@ -36,9 +37,6 @@ std::vector<std::string> size_message(TerminalSize now, bool tmux = false);
 
 // Asks the terminal to make its window this size (xterm's window operation 8).
 std::string resize_request(TerminalSize size);
-
-// DECSCUSR as found at start; kUnknownShape gives the terminal's default (0).
-inline constexpr int kUnknownShape = -1;
 
 // What hands the terminal back, at any moment: attributes reset, the cursor
 // shape found at start and its default colour, the cursor visible, the kitty

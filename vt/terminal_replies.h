@@ -15,6 +15,9 @@
 
 namespace platform {
 
+// DECSCUSR as found at start; kUnknownShape gives the terminal's default (0).
+inline constexpr int kUnknownShape = -1;
+
 struct Reply {
   enum class Kind : std::uint8_t {
     kCursorShape,          // DCS 1 $ r Ps SP q ST, or DCS 0 $ r ST: the request not known
