@@ -1,19 +1,23 @@
 // The site end to end in headless Chromium and Firefox (puppeteer-core with
-// Debian's browsers): the screen is read from the xterm.js buffer. Every wait
-// waits for what the screen or the page shows, never for a fixed time.
+// Debian's browsers) and in WebKit (WebKitGTK's driver under Xvfb, webkit.js):
+// the screen is read from the xterm.js buffer. Every wait waits for what the
+// screen or the page shows, never for a fixed time.
 //   node --test tests/web/e2e.test.js   (after cmake --build --preset web)
-// RAVUDIVU_SITE, RAVUDIVU_BROWSERS ("chromium,firefox") and RAVUDIVU_PORT may be set.
+// RAVUDIVU_SITE, RAVUDIVU_BROWSERS ("chromium,firefox,webkit"), RAVUDIVU_PORT
+// (the first of the servers' ports; WebKit's driver takes the one 10 above it)
+// and RAVUDIVU_DISPLAY (WebKit's X display, ":51") may be set.
 "use strict";
 const { describe, it, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const { serve } = require("./serve.js");
+const { WebKit } = require("./webkit.js");
 
 const root = path.resolve(__dirname, "../..");
 const puppeteer = require(path.join(root, "web/node_modules/puppeteer-core"));
 const site = process.env.RAVUDIVU_SITE || path.join(root, "build/web/site");
-const browsers = (process.env.RAVUDIVU_BROWSERS || "chromium,firefox").split(",");
+const browsers = (process.env.RAVUDIVU_BROWSERS || "chromium,firefox,webkit").split(",");
 const basePort = Number(process.env.RAVUDIVU_PORT || 18080);
 const TITLE = JSON.parse(execFileSync("node", [path.join(path.dirname(site), "title_layout_json.js")]));
 
@@ -21,7 +25,10 @@ const TITLE = JSON.parse(execFileSync("node", [path.join(path.dirname(site), "ti
 const ANSI = [0, 4, 2, 6, 1, 5, 3, 7];
 const ansi = (pc) => ANSI[pc % 8] + (pc >= 8 ? 8 : 0);
 
-function launch(name) {
+function launch(name, index) {
+  if (name === "webkit") {
+    return WebKit.launch({ display: process.env.RAVUDIVU_DISPLAY || ":51", port: basePort + 10 + index });
+  }
   if (name === "firefox") {
     return puppeteer.launch({ browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true });
   }
@@ -98,7 +105,7 @@ for (const [index, name] of browsers.entries()) {
 
     before(async () => {
       server = await serve(site, basePort + index);
-      browser = await launch(name);
+      browser = await launch(name, index);
     });
     after(async () => {
       if (browser) await browser.close();
