@@ -90,11 +90,11 @@ class SoftExtended {
     const int sa = a.sign_of(), sb = b.sign_of();
     if (sa != sb) return sa <=> sb;
     if (sa == 0) return std::partial_ordering::equivalent;
-    const std::strong_ordering magnitude = compare_magnitude(a, b);
-    return sa > 0 ? magnitude : 0 <=> magnitude;
+    // Below zero the larger magnitude is the smaller number.
+    return sa > 0 ? compare_magnitude(a, b) : compare_magnitude(b, a);
   }
   friend constexpr bool operator==(const SoftExtended& a, const SoftExtended& b) {
-    return (a <=> b) == 0;
+    return (a <=> b) == std::partial_ordering::equivalent;
   }
   constexpr SoftExtended& operator+=(const SoftExtended& b) { return *this = *this + b; }
   constexpr SoftExtended& operator-=(const SoftExtended& b) { return *this = *this - b; }
