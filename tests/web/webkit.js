@@ -1,7 +1,7 @@
 // WebKit for the end-to-end tests: WebKitGTK's MiniBrowser driven through
 // WebKitWebDriver (Debian: webkit2gtk-driver) on a display of its own (Xvfb),
 // in plain WebDriver over HTTP. It offers the few calls of a puppeteer page the
-// tests make, so that the same tests run in all three browsers.
+// tests and the screenshots make, so that they run the same in all three browsers.
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
@@ -83,6 +83,9 @@ class WebKitPage {
   }
   async setViewport({ width, height }) {
     await this.command("POST", "/window/rect", { width, height });
+  }
+  async screenshot({ path }) {
+    fs.writeFileSync(path, Buffer.from(await this.command("GET", "/screenshot"), "base64"));
   }
   goto(url) {
     return this.command("POST", "/url", { url });
