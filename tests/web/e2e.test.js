@@ -13,6 +13,7 @@ const path = require("path");
 const { execFileSync } = require("child_process");
 const { serve } = require("./serve.js");
 const { WebKit } = require("./webkit.js");
+const { decodePng } = require("./png.js");
 
 const root = path.resolve(__dirname, "../..");
 const puppeteer = require(path.join(root, "web/node_modules/puppeteer-core"));
@@ -20,6 +21,22 @@ const site = process.env.RAVUDIVU_SITE || path.join(root, "build/web/site");
 const browsers = (process.env.RAVUDIVU_BROWSERS || "chromium,firefox,webkit").split(",");
 const basePort = Number(process.env.RAVUDIVU_PORT || 18080);
 const TITLE = JSON.parse(execFileSync("node", [path.join(path.dirname(site), "title_layout_json.js")]));
+
+// The title's glyphs that join the row above to the row below, in runs of rows
+// of one column: [column, first row, last row].
+const JOINING = new Set(["║", "█", "│"]);
+const JOINED_RUNS = (() => {
+  const glyph = new Map(TITLE.map((c) => [`${c.row},${c.column}`, c.glyph]));
+  const joins = (row, column) => JOINING.has(glyph.get(`${row},${column}`));
+  const runs = [];
+  for (const c of TITLE) {
+    if (!joins(c.row, c.column) || joins(c.row - 1, c.column)) continue;
+    let last = c.row;
+    while (joins(last + 1, c.column)) last++;
+    if (last > c.row) runs.push([c.column, c.row, last]);
+  }
+  return runs;
+})();
 
 // Palette number to the ANSI colour xterm.js keeps (the renderer's mapping).
 const ANSI = [0, 4, 2, 6, 1, 5, 3, 7];
@@ -130,6 +147,46 @@ for (const [index, name] of browsers.entries()) {
           const got = screen[r - 1][c - 1];
           assert.equal(got.glyph, " ", `blank at row ${r}, column ${c}`);
           assert.equal(got.bg, 0, `black at row ${r}, column ${c}`);
+        }
+      }
+    });
+
+    it("joins the line and block glyphs from row to row without a seam, at any size", async () => {
+      // Window sizes at which the rows fell between pixels and showed a seam,
+      // and a phone's screen of three device pixels to the pixel.
+      const sizes = [{ width: 1000, height: 640 }, { width: 913, height: 577 }, { width: 1111, height: 700 },
+                     { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }];
+      assert.ok(JOINED_RUNS.length >= 4, "the title's box and coils");
+      for (const size of sizes) {
+        if (page) await page.close();
+        page = await browser.newPage();
+        await page.setViewport(size);
+        await page.goto(server.url);
+        await shows(page, 15, "3 - Programm beenden", 21);
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        const at = await page.evaluate(() => {
+          const rows = [...document.querySelectorAll(".xterm-rows > div")].map((r) => {
+            const box = r.getBoundingClientRect();
+            return (box.top + box.bottom) / 2;
+          });
+          const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
+          return { rows, left: screen.left, cell: screen.width / 80, width: innerWidth };
+        });
+        const image = decodePng(Buffer.from(await page.screenshot()));
+        const scale = image.width / at.width;
+        const light = (x, y) => image.pixel(x, y).reduce((a, b) => a + b, 0);
+        for (const [column, first, last] of JOINED_RUNS) {
+          // Down the brightest pixel column of the glyph, from the middle of
+          // its first row to the middle of its last: no pixel much darker.
+          const top = Math.round(at.rows[first - 1] * scale);
+          const bottom = Math.round(at.rows[last - 1] * scale);
+          let x = Math.floor((at.left + (column - 1) * at.cell) * scale);
+          const right = Math.ceil((at.left + column * at.cell) * scale);
+          for (let i = x; i < right; i++) if (light(i, top) > light(x, top)) x = i;
+          for (let y = top; y <= bottom; y++) {
+            assert.ok(light(x, y) >= 0.9 * light(x, top),
+                      `${JSON.stringify(size)}: a seam in column ${column} at pixel row ${y}`);
+          }
         }
       }
     });

@@ -84,8 +84,11 @@ class WebKitPage {
   async setViewport({ width, height }) {
     await this.command("POST", "/window/rect", { width, height });
   }
-  async screenshot({ path }) {
-    fs.writeFileSync(path, Buffer.from(await this.command("GET", "/screenshot"), "base64"));
+  // The PNG of the page as shown; also written to `path` when given.
+  async screenshot({ path } = {}) {
+    const png = Buffer.from(await this.command("GET", "/screenshot"), "base64");
+    if (path) fs.writeFileSync(path, png);
+    return png;
   }
   goto(url) {
     return this.command("POST", "/url", { url });
