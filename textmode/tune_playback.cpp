@@ -15,9 +15,7 @@ std::uint64_t TunePlayback::push(const ToneEntry& entry) {
 }
 
 void TunePlayback::start() {
-  if (queue_.running() || queue_.empty()) return;
-  queue_.start();
-  tick_ = 0;
+  if (!queue_.empty()) queue_.start();
 }
 
 TunePlayback::time_point TunePlayback::time_of(std::uint64_t tick) const {
