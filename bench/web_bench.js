@@ -2,6 +2,7 @@
 // served from localhost (gzip, as a web host sends it). Prints figures and
 // their goals; asserts nothing.
 //   node bench/web_bench.js [RUNS]     (after cmake --build --preset web)
+// RAVUDIVU_SITE and RAVUDIVU_PORT (default 18099) may be set.
 "use strict";
 const path = require("path");
 const root = path.resolve(__dirname, "..");
@@ -28,10 +29,28 @@ const INSTRUMENT = () => {
   window.requestAnimationFrame = function (...a) { counts.frames++; return raf.apply(this, a); };
 };
 
+// The steps of a start, in ms from the navigation: the page's marks and the
+// files' arrival.
+const STEPS = () => {
+  const at = (name) => {
+    const mark = performance.getEntriesByName(name, "mark")[0];
+    return mark ? mark.startTime : NaN;
+  };
+  const scripts = performance.getEntriesByType("resource").filter((r) => r.name.endsWith(".js"));
+  return {
+    files: Math.max(...scripts.map((r) => r.responseEnd)),
+    main: at("ravudivu:main"),
+    terminal: at("ravudivu:terminal"),
+    compiled: at("ravudivu:compiled"),
+    write: at("ravudivu:write"),
+    frame: window.ravudivu.firstFrame,
+  };
+};
+
 async function main() {
   const args = ["--no-first-run"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const server = await serve(site, 18099);
+  const server = await serve(site, Number(process.env.RAVUDIVU_PORT || 18099));
   const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
 
   // First frame, cold: a new profile context each run, nothing cached.
@@ -65,6 +84,7 @@ async function main() {
     while (r.active.state !== "activated") await new Promise((d) => setTimeout(d, 10));
   });
   const warm = [];
+  const steps = [];
   for (let i = 0; i < runs; i++) {
     await page.close();
     page = await context.newPage();
@@ -74,6 +94,7 @@ async function main() {
     const controlled = await page.evaluate(() => !!navigator.serviceWorker.controller);
     if (!controlled) throw new Error("the warm load did not come from the service worker");
     warm.push(await page.evaluate(() => window.ravudivu.firstFrame));
+    steps.push(await page.evaluate(STEPS));
   }
 
   // Keydown to the program's write, and to the next painted frame: keys at a
@@ -139,6 +160,11 @@ async function main() {
   console.log("ravudivu in the browser: headless Chromium, site from 127.0.0.1 (gzip)");
   console.log(`first frame, cold (median of ${runs}):  ${fmt(median(cold))} ms   goal <= 250 ms`);
   console.log(`first frame, warm (service worker):    ${fmt(median(warm))} ms   goal <= 100 ms`);
+  const step = (name) => median(steps.map((s) => s[name]));
+  console.log(`    its steps (medians, ms from the navigation): scripts arrived ${fmt(step("files"))}, ` +
+              `main.js runs ${fmt(step("main"))}, terminal open ${fmt(step("terminal"))},`);
+  console.log(`    program compiled ${fmt(step("compiled"))}, its first write ${fmt(step("write"))}, ` +
+              `painted ${fmt(step("frame"))}`);
   console.log(`bytes over the wire, first visit:      ${firstVisitBytes} B (${(firstVisitBytes / 1024).toFixed(1)} KiB)   goal <= 250 KB`);
   for (const r of server.stats.requests.slice(0, 12)) console.log(`    ${r.name.padEnd(24)} ${r.bytes} B`);
   console.log(`keydown to write (median of ${lat.length}):   ${fmt(median(lat.map((l) => l.write)))} ms   goal <= 1 ms`);

@@ -25,15 +25,23 @@ if(RAVUDIVU_TESTS)
 
   add_library(test_arith INTERFACE)
   target_include_directories(test_arith INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
+  # The fakes of the console's ports (as tests/support has them).
+  add_library(test_fakes INTERFACE)
+  target_include_directories(test_fakes INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(test_fakes INTERFACE console)
 
   # As tests/CMakeLists.txt does for a folder: every *_test.cpp in it, the
   # libraries after the folder. EXCLUDE is a gtest filter of tests that need
   # what the browser build lacks: threads, or a program of the machine (the
-  # console font map is read through gzip).
+  # console font map is read through gzip). WITHOUT names test files of parts
+  # the page does not have.
   function(ravudivu_web_test_folder name folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXCLUDE" "")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXCLUDE" "WITHOUT")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp
          ${CMAKE_SOURCE_DIR}/tests/${folder}/*_support.cpp)
+    foreach(without IN LISTS arg_WITHOUT)
+      list(FILTER sources EXCLUDE REGEX "/${without}$")
+    endforeach()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${folder})
     target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock
@@ -61,4 +69,8 @@ if(RAVUDIVU_TESTS)
   ravudivu_web_test_folder(model_tests model model exact_oracle)
   ravudivu_web_test_folder(textmode_tests textmode textmode tunes test_arith
                            EXCLUDE "KeyboardQueue.BlockingTakeWakesOnPush:Cp437Table.ControlCodePicturesMatchTheConsoleFontMap")
+  ravudivu_web_test_folder(console_tests console console tunes test_fakes)
+  # The flow goldens; the page has no command line (options, --plain).
+  ravudivu_web_test_folder(app_tests app app test_fakes
+                           WITHOUT options_test.cpp plain_calculation_test.cpp)
 endif()

@@ -1,11 +1,9 @@
 // The tune player of the POSIX host: reads a tune, queues it, and holds the
-// caller until the release point while a tick thread plays the queue, waking
-// only at the ticks where something changes.
+// caller until the release point while a tick thread steps the playback,
+// waking only at the ticks where something changes.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -16,6 +14,7 @@
 #include "speaker.h"
 #include "tick_clock.h"
 #include "tune.h"
+#include "tune_playback.h"
 
 class TunePlayer final : public Tunes {
  public:
@@ -43,7 +42,6 @@ class TunePlayer final : public Tunes {
  private:
   void start_playback();
   void run_ticks(const std::stop_token& quit);
-  std::uint64_t current_tick();
 
   std::unique_ptr<platform::Speaker> speaker_;
   std::unique_ptr<platform::TickClock> own_clock_;
@@ -52,14 +50,7 @@ class TunePlayer final : public Tunes {
 
   std::mutex mutex_;  // guards everything below; the tick thread takes it once per change
   std::condition_variable_any changed_;
-  ToneQueue queue_;
-  std::chrono::steady_clock::time_point start_{};  // tick 0 of the running playback
-  std::uint64_t tick_ = 0;                         // the last tick done
-  std::uint64_t next_tick_ = 0;                    // the tick the thread sleeps toward
-  std::uint64_t schedule_end_ = 0;                 // the tick at which the queued entries end
-  // Ticks after which the release point held. The point can hold for one tick
-  // only, so the waiter counts them rather than hoping to look at the right moment.
-  std::uint64_t releases_ = 0;
-  std::stop_source playback_;  // a stop cuts the tick thread's sleep short
-  std::jthread ticker_;        // last member: joined before the others go
+  TunePlayback playback_;
+  std::stop_source cut_;  // a stop cuts the tick thread's sleep short
+  std::jthread ticker_;   // last member: joined before the others go
 };

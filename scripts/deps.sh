@@ -13,9 +13,10 @@ for option in "$@"; do
     # The CPack package's checks, and the Debian source package's build.
     --with-package) packages+=(lintian desktop-file-utils build-essential dpkg-dev debhelper groff-base) ;;
     # The browser edition: the compiler, the font and its subsetter, and the
-    # browsers its end-to-end tests drive (node and npm: see below).
+    # browsers its end-to-end tests drive (node and npm: see below); WebKit
+    # through its WebDriver, on a display of Xvfb.
     --with-web) packages+=(emscripten fonttools python3-brotli fonts-dejavu-core
-                           chromium firefox-esr) ;;
+                           chromium firefox-esr webkit2gtk-driver xvfb) ;;
   esac
 done
 

@@ -55,9 +55,9 @@ bool KeyboardQueue::empty() const {
 }
 
 void KeyboardQueue::block(std::unique_lock<std::mutex>& lock) {
-  if (starved_) {
+  if (waiter_) {
     lock.unlock();
-    starved_();
+    waiter_();
     lock.lock();
   } else {
     changed_.wait(lock);

@@ -53,9 +53,13 @@ class KeyboardQueue {
   // Drops every queued key (the end sequences).
   void clear();
 
-  // Tests only: runs on the waiting thread whenever a wait finds nothing, in
-  // place of blocking, so scripted keys arrive exactly when the program waits.
-  void set_starved_hook(std::function<void()> hook) { starved_ = std::move(hook); }
+  // Where a wait that finds nothing waits, on the waiting thread and outside
+  // the lock; afterwards it looks again. Without one it blocks until another
+  // thread pushes. A host with no input thread gives its own (the browser's
+  // suspends the program until the page has keys or a timer is due), and so
+  // do the flow tests, which type their next keys there.
+  using Waiter = std::function<void()>;
+  void set_waiter(Waiter waiter) { waiter_ = std::move(waiter); }
 
  private:
   enum class Pause : std::uint8_t { kNone, kRequested, kActive };
@@ -72,7 +76,7 @@ class KeyboardQueue {
   std::deque<KeyCode> keys_;
   std::uint64_t presses_ = 0;
   Pause pause_ = Pause::kNone;
-  std::function<void()> starved_;
+  Waiter waiter_;
 };
 
 // The key text of a key code as poll_key gives it: one character, or code 0

@@ -1,6 +1,6 @@
-// Tunes: the small music language, the tone queue and its tick. Pure logic; the
-// player (tune_player.h) hands each tune's schedule to the speaker and runs the
-// tick on a thread, which only keeps the queue and the release point in time.
+// Tunes: the small music language, the tone queue and its tick. Pure logic; a
+// player hands each tune's schedule to the speaker and steps the queue in time
+// (tune_playback.h), which only keeps the queue and the release point.
 //
 // Time is counted in ticks of 2048 periods of the 1,193,182 Hz timer clock
 // (1.71642 ms). Note durations are first computed in units of 1.5 ticks.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "inline_tune_player.h"
 #include "keyboard.h"
 
 namespace web {
@@ -91,85 +92,22 @@ void EventPump::deliver(const std::vector<platform::Decoded>& events) {
   }
 }
 
-// --- Tunes ----------------------------------------------------------------------
-
-Clock::time_point WebTunes::time_of(std::uint64_t tick) const {
-  return start_ + std::chrono::duration_cast<Clock::duration>(tick_offset(tick));
-}
-
-void WebTunes::catch_up() {
-  if (!queue_.running()) return;
-  const std::uint64_t now = tick_at(page_.now() - start_);
-  while (queue_.running() && tick_ < now) {
-    const auto n =
-        static_cast<std::uint16_t>(std::min<std::uint64_t>(queue_.ticks_to_change(), now - tick_));
-    queue_.advance(n);
-    tick_ += n;
-    // The release point may hold for one tick only: it is counted as it passes.
-    if (queue_.released()) ++releases_;
-  }
-}
-
-void WebTunes::wait_for_change() {
-  pump_.wait(time_of(tick_ + queue_.ticks_to_change()));
-}
-
-void WebTunes::play_tune(std::string_view text) {
-  const std::vector<ToneEntry> entries = read_tune(text, settings_);
-  catch_up();
-  for (const ToneEntry& entry : entries) {
-    while (queue_.full()) {
-      if (!queue_.running()) {
-        queue_.start();
-        tick_ = 0;
-        start_ = page_.now();
-      }
-      wait_for_change();
-      catch_up();
-    }
-    if (!queue_.running() && queue_.empty()) {
-      page_.tone_begin();
-      start_ = page_.now();
-      schedule_end_ = 1;  // the first entry starts with the first tick
-    }
-    page_.tone_play(schedule_end_, entry.divisor, entry.ticks);
-    schedule_end_ += entry.ticks;
-    queue_.push(entry);
-  }
-  if (!queue_.running() && !queue_.empty()) {
-    queue_.start();
-    tick_ = 0;
-  }
-  if (!settings_.foreground) return;
-  const std::uint64_t seen = releases_;
-  for (;;) {
-    catch_up();
-    if (queue_.released() || releases_ != seen) return;
-    wait_for_change();
-  }
-}
-
-void WebTunes::stop_tune() {
-  catch_up();
-  if (queue_.running() || !queue_.empty()) page_.tone_stop(tick_);
-  queue_.stop();
-}
-
 // --- Session and host -------------------------------------------------------------
 
 void WebSession::pause() {
   pump_.wait_for(std::chrono::milliseconds(100));
 }
 
-WebHost::WebHost(Page& page) : page_(page), display_(page), pump_(page, display_), clock_(page) {
+WebHost::WebHost(Page& page)
+    : page_(page), display_(page), pump_(page, display_), clock_(page, pump_) {
   auto backend = std::make_unique<ConsoleBackend>();
   backend->display = &display_;
   backend->clock = &clock_;
   backend->session = std::make_unique<WebSession>(pump_);
-  backend->tunes = std::make_unique<WebTunes>(page_, pump_);
+  backend->tunes = std::make_unique<InlineTunePlayer>(std::make_unique<PageSpeaker>(page_), clock_);
   console_ = std::make_unique<Console>(std::move(backend));
   // Every wait of the keyboard queue that finds nothing suspends in the pump.
-  console_->keyboard().set_starved_hook([this] { pump_.wait(); });
+  console_->keyboard().set_waiter([this] { pump_.wait(); });
 }
 
 }  // namespace web

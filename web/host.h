@@ -19,7 +19,6 @@
 #include "ports.h"
 #include "renderer.h"
 #include "speaker.h"
-#include "tune.h"
 
 namespace web {
 
@@ -97,32 +96,18 @@ class EventPump {
   BellRate bell_rate_;
 };
 
-// The tune player without a thread: the queue is stepped to the clock
-// whenever the program looks, and the release wait sleeps in the pump until
-// the tick where something changes.
-class WebTunes final : public Tunes {
+// The tone output: the page's sound.
+class PageSpeaker final : public platform::Speaker {
  public:
-  WebTunes(Page& page, EventPump& pump) : page_(page), pump_(pump) {}
-  void play_tune(std::string_view text) override;
-  void stop_tune() override;
-  void reset_settings() override { settings_ = TuneSettings{}; }
-  const TuneSettings& settings() const override { return settings_; }
+  explicit PageSpeaker(Page& page) : page_(page) {}
+  void begin() override { page_.tone_begin(); }
+  void play(std::uint64_t start_tick, std::uint16_t divisor, std::uint16_t ticks) override {
+    page_.tone_play(start_tick, divisor, ticks);
+  }
+  void stop(std::uint64_t tick) override { page_.tone_stop(tick); }
 
  private:
-  // The queue brought to the tick that has begun now.
-  void catch_up();
-  // Sleeps in the pump until the next tick at which the queue changes.
-  void wait_for_change();
-  Clock::time_point time_of(std::uint64_t tick) const;
-
   Page& page_;
-  EventPump& pump_;
-  TuneSettings settings_;
-  ToneQueue queue_;
-  Clock::time_point start_{};  // tick 0 of the running playback
-  std::uint64_t tick_ = 0;     // the last tick done
-  std::uint64_t schedule_end_ = 0;
-  std::uint64_t releases_ = 0;
 };
 
 // The session: keys start flowing at once (the page asks nothing at start),
@@ -149,10 +134,13 @@ class WebHost {
   Page& page_;
   WebDisplay display_;
   EventPump pump_;
-  struct PageClock final : platform::Clock {
-    explicit PageClock(Page& p) : page(p) {}
+  // The tunes wait here, in the pump: a key typed meanwhile is taken in.
+  struct PageClock final : platform::WaitClock {
+    PageClock(Page& p, EventPump& e) : page(p), pump(e) {}
     time_point now() override { return page.now(); }
+    void wait_until(time_point deadline) override { pump.wait(deadline); }
     Page& page;
+    EventPump& pump;
   } clock_;
   std::unique_ptr<Console> console_;
 };

@@ -5,16 +5,19 @@ Usage: make_font.py FONT CODEPOINTS OUT.woff2
 
 CODEPOINTS holds one hexadecimal code point a line. The line and block
 characters (U+2500-U+259F, the shades left alone) are drawn a little past the
-top of their cell: the browser's rows are whole pixels, the font's line is not,
-and a row drawn later then covers the seam above it instead of leaving a gap.
+top and the bottom of their cell: the terminal's rows are a rounded number of
+pixels (of device pixels, on a phone's screen), the font's line is not, and
+each row clips what it draws, so a glyph that reaches past both edges fills
+its row whole instead of leaving a seam at one of them.
 """
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-OVERSHOOT = 260  # font units (of 2048) added above the top of a line glyph
+OVERSHOOT = 260  # font units (of 2048) added above the top and below the bottom
 TOP = 1880       # points at or above this lie on the cell's top edge
+BOTTOM = -500    # points at or below this lie on its bottom edge
 
 
 def main(font_path, codepoints_path, out_path):
@@ -42,6 +45,8 @@ def main(font_path, codepoints_path, out_path):
         for i, (x, y) in enumerate(coords):
             if y >= TOP:
                 coords[i] = (x, y + OVERSHOOT)
+            elif y <= BOTTOM:
+                coords[i] = (x, y - OVERSHOOT)
         glyph.recalcBounds(glyf)
     font["name"].setName("Ravudivu", 1, 3, 1, 0x409)
     font.save(out_path)

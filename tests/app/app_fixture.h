@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_clock.h"
 #include "fake_display.h"
 #include "fake_session.h"
+#include "inline_tune_player.h"
+#include "instant_wait_clock.h"
 #include "keyboard.h"
 #include "lifecycle.h"
 #include "ports.h"
@@ -23,7 +24,6 @@
 #include "screens.h"
 #include "timer.h"
 #include "tune.h"
-#include "tune_player.h"
 
 // The script ran out: the program waits for a key nobody types.
 struct ScriptEnded {};
@@ -47,10 +47,10 @@ class AppRun {
     auto speaker = std::make_unique<fakes::RecordingSpeaker>();
     sound_ = speaker->log();
     backend->clock = &clock_;
-    backend->tunes = std::make_unique<TunePlayer>(std::move(speaker), &clock_);
+    backend->tunes = std::make_unique<InlineTunePlayer>(std::move(speaker), clock_);
     backend->session = std::make_unique<FakeSession>();
     console_ = std::make_unique<Console>(std::move(backend));
-    console_->keyboard().set_starved_hook([this] { next_burst(); });
+    console_->keyboard().set_waiter([this] { next_burst(); });
   }
 
   // Runs the main loop until the program ends (returns its exit code) or the
@@ -101,7 +101,7 @@ class AppRun {
   }
 
   FakeDisplay display_;
-  fakes::InstantClock clock_;
+  fakes::InstantWaitClock clock_;
   std::shared_ptr<fakes::RecordingSpeaker::Log> sound_;
   std::unique_ptr<Console> console_;
   std::deque<std::vector<KeyCode>> script_;

@@ -5,45 +5,35 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "console.h"
-#include "fake_clock.h"
 #include "fake_display.h"
 #include "fake_session.h"
+#include "inline_tune_player.h"
+#include "instant_wait_clock.h"
 #include "keyboard.h"
 #include "ports.h"
 #include "recording_speaker.h"
-#include "tune_player.h"
 
 namespace {
 
 struct NoMoreKeys {};
 
-// Instant time, with something done once on the tick thread's first sleep,
-// while the tune still holds the program.
-class HookedClock final : public platform::TickClock {
+// Instant time, with something done once at the tune's first wait, while it
+// still holds the program.
+class HookedClock final : public platform::WaitClock {
  public:
   time_point now() override { return instant_.now(); }
-  bool sleep_until(time_point deadline, std::stop_token stop) override {
-    std::function<void()> once;
-    {
-      std::lock_guard lock(mutex_);
-      once = std::exchange(on_first_sleep_, nullptr);
-    }
-    if (once) once();
-    return instant_.sleep_until(deadline, std::move(stop));
+  void wait_until(time_point deadline) override {
+    if (auto once = std::exchange(on_first_wait_, nullptr)) once();
+    instant_.wait_until(deadline);
   }
-  void on_first_sleep(std::function<void()> action) {
-    std::lock_guard lock(mutex_);
-    on_first_sleep_ = std::move(action);
-  }
+  void on_first_wait(std::function<void()> action) { on_first_wait_ = std::move(action); }
 
  private:
-  fakes::InstantClock instant_;
-  std::mutex mutex_;
-  std::function<void()> on_first_sleep_;
+  fakes::InstantWaitClock instant_;
+  std::function<void()> on_first_wait_;
 };
 
 class KeyWaitTest : public ::testing::Test {
@@ -54,10 +44,10 @@ class KeyWaitTest : public ::testing::Test {
     auto speaker = std::make_unique<fakes::RecordingSpeaker>();
     sound_ = speaker->log();
     backend->clock = &clock_;
-    backend->tunes = std::make_unique<TunePlayer>(std::move(speaker), &clock_);
+    backend->tunes = std::make_unique<InlineTunePlayer>(std::move(speaker), clock_);
     backend->session = std::make_unique<FakeSession>();
     console_ = std::make_unique<Console>(std::move(backend));
-    keyboard().set_starved_hook([this] {
+    keyboard().set_waiter([this] {
       if (events_.empty()) throw NoMoreKeys{};
       auto event = std::move(events_.front());
       events_.pop_front();
@@ -125,7 +115,7 @@ TEST_F(KeyWaitTest, PauseAtTheMenuTakesHoldAtTheNextTune) {
 }
 
 TEST_F(KeyWaitTest, PauseWhileATuneHoldsTheProgramTakesHoldBeforeItGoesOn) {
-  clock_.on_first_sleep([this] { keyboard().request_pause(); });
+  clock_.on_first_wait([this] { keyboard().request_pause(); });
   type({'3', 4});  // ends the pause and is gone
   console_->play_tune("L8O5CDE");
   EXPECT_TRUE(events_.empty());

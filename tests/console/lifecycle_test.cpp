@@ -5,14 +5,14 @@
 #include <deque>
 
 #include "cp437.h"
-#include "fake_clock.h"
 #include "fake_display.h"
 #include "fake_session.h"
+#include "inline_tune_player.h"
+#include "instant_wait_clock.h"
 #include "keyboard.h"
 #include "ports.h"
 #include "recording_speaker.h"
 #include "string_input.h"
-#include "tune_player.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class LifecycleTest : public ::testing::Test {
     backend->display = &display;
     backend->clock = &clock;
     backend->tunes =
-        std::make_unique<TunePlayer>(std::make_unique<fakes::RecordingSpeaker>(), &clock);
+        std::make_unique<InlineTunePlayer>(std::make_unique<fakes::RecordingSpeaker>(), clock);
     backend->redirected_input = std::move(input);
     if (!stdout_terminal) backend->report_output = std::make_unique<StringReport>(stdout_text);
     backend->session = std::make_unique<FakeSession>([this] {
@@ -35,7 +35,7 @@ class LifecycleTest : public ::testing::Test {
       for (KeyCode k : typed_during_pause) console->keyboard().push(k);
     });
     console = std::make_unique<Console>(std::move(backend));
-    console->keyboard().set_starved_hook([this] {
+    console->keyboard().set_waiter([this] {
       if (bursts.empty()) throw NoMoreKeys{};
       for (KeyCode k : bursts.front()) console->keyboard().push(k);
       bursts.pop_front();
@@ -52,7 +52,7 @@ class LifecycleTest : public ::testing::Test {
   }
 
   FakeDisplay display;
-  fakes::InstantClock clock;
+  fakes::InstantWaitClock clock;
   std::unique_ptr<Console> console;
   std::deque<std::vector<KeyCode>> bursts;
   std::vector<KeyCode> typed_during_pause;

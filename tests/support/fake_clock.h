@@ -1,6 +1,6 @@
-// Clocks for tests.
+// Clocks for the tick thread of the POSIX host's tune player.
 //   InstantClock: every sleep returns at once and moves the time on to its
-//     deadline, so a tune plays through without real waiting (flow tests).
+//     deadline, so a tune plays through without real waiting.
 //   ManualClock: time moves only when the test says so; a sleeper waits until
 //     then, and the test can see which deadline it waits for, to step tick by tick.
 #pragma once
@@ -12,12 +12,10 @@
 #include <optional>
 #include <stop_token>
 
+#include "instant_wait_clock.h"  // kClockStart
 #include "tick_clock.h"
 
 namespace fakes {
-
-// An arbitrary start, far from the steady clock's zero.
-inline constexpr platform::Clock::time_point kClockStart{std::chrono::hours(1000)};
 
 class InstantClock final : public platform::TickClock {
  public:

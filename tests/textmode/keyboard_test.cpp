@@ -64,15 +64,15 @@ TEST(KeyboardQueue, WaitForPressIgnoresKeysTypedBefore) {
   KeyboardQueue q;
   q.push({'x', 45});  // typed before the wait
   const auto mark = q.presses();
-  // The hook runs each time the wait finds nothing: the key typed before does
+  // The waiter runs each time the wait finds nothing: the key typed before does
   // not end it, and a lone Shift, which queues nothing, does.
-  int starved = 0;
-  q.set_starved_hook([&] {
-    ++starved;
+  int waits = 0;
+  q.set_waiter([&] {
+    ++waits;
     q.press();
   });
   q.wait_press_after(mark);
-  EXPECT_EQ(starved, 1);
+  EXPECT_EQ(waits, 1);
   EXPECT_EQ(q.presses(), mark + 1);
   EXPECT_EQ(q.take(), (KeyCode{'x', 45}));
   EXPECT_FALSE(q.take());
@@ -93,7 +93,7 @@ TEST(KeyboardQueue, BlockingTakeWakesOnPush) {
 class Typist {
  public:
   explicit Typist(KeyboardQueue& q) : q_(q) {
-    q.set_starved_hook([this] {
+    q.set_waiter([this] {
       if (events_.empty()) throw std::runtime_error("the wait outlived the typed keys");
       auto event = std::move(events_.front());
       events_.pop_front();

@@ -1,27 +1,51 @@
 // The site end to end in headless Chromium and Firefox (puppeteer-core with
-// Debian's browsers): the screen is read from the xterm.js buffer. Every wait
-// waits for what the screen or the page shows, never for a fixed time.
+// Debian's browsers) and in WebKit (WebKitGTK's driver under Xvfb, webkit.js):
+// the screen is read from the xterm.js buffer. Every wait waits for what the
+// screen or the page shows, never for a fixed time.
 //   node --test tests/web/e2e.test.js   (after cmake --build --preset web)
-// RAVUDIVU_SITE, RAVUDIVU_BROWSERS ("chromium,firefox") and RAVUDIVU_PORT may be set.
+// RAVUDIVU_SITE, RAVUDIVU_BROWSERS ("chromium,firefox,webkit"), RAVUDIVU_PORT
+// (the first of the servers' ports; WebKit's driver takes the one 10 above it)
+// and RAVUDIVU_DISPLAY (WebKit's X display, ":51") may be set.
 "use strict";
 const { describe, it, before, after } = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const { serve } = require("./serve.js");
+const { WebKit } = require("./webkit.js");
+const { decodePng } = require("./png.js");
 
 const root = path.resolve(__dirname, "../..");
 const puppeteer = require(path.join(root, "web/node_modules/puppeteer-core"));
 const site = process.env.RAVUDIVU_SITE || path.join(root, "build/web/site");
-const browsers = (process.env.RAVUDIVU_BROWSERS || "chromium,firefox").split(",");
+const browsers = (process.env.RAVUDIVU_BROWSERS || "chromium,firefox,webkit").split(",");
 const basePort = Number(process.env.RAVUDIVU_PORT || 18080);
 const TITLE = JSON.parse(execFileSync("node", [path.join(path.dirname(site), "title_layout_json.js")]));
+
+// The title's glyphs that join the row above to the row below, in runs of rows
+// of one column: [column, first row, last row].
+const JOINING = new Set(["║", "█", "│"]);
+const JOINED_RUNS = (() => {
+  const glyph = new Map(TITLE.map((c) => [`${c.row},${c.column}`, c.glyph]));
+  const joins = (row, column) => JOINING.has(glyph.get(`${row},${column}`));
+  const runs = [];
+  for (const c of TITLE) {
+    if (!joins(c.row, c.column) || joins(c.row - 1, c.column)) continue;
+    let last = c.row;
+    while (joins(last + 1, c.column)) last++;
+    if (last > c.row) runs.push([c.column, c.row, last]);
+  }
+  return runs;
+})();
 
 // Palette number to the ANSI colour xterm.js keeps (the renderer's mapping).
 const ANSI = [0, 4, 2, 6, 1, 5, 3, 7];
 const ansi = (pc) => ANSI[pc % 8] + (pc >= 8 ? 8 : 0);
 
-function launch(name) {
+function launch(name, index) {
+  if (name === "webkit") {
+    return WebKit.launch({ display: process.env.RAVUDIVU_DISPLAY || ":51", port: basePort + 10 + index });
+  }
   if (name === "firefox") {
     return puppeteer.launch({ browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true });
   }
@@ -98,7 +122,7 @@ for (const [index, name] of browsers.entries()) {
 
     before(async () => {
       server = await serve(site, basePort + index);
-      browser = await launch(name);
+      browser = await launch(name, index);
     });
     after(async () => {
       if (browser) await browser.close();
@@ -123,6 +147,46 @@ for (const [index, name] of browsers.entries()) {
           const got = screen[r - 1][c - 1];
           assert.equal(got.glyph, " ", `blank at row ${r}, column ${c}`);
           assert.equal(got.bg, 0, `black at row ${r}, column ${c}`);
+        }
+      }
+    });
+
+    it("joins the line and block glyphs from row to row without a seam, at any size", async () => {
+      // Window sizes at which the rows fell between pixels and showed a seam,
+      // and a phone's screen of three device pixels to the pixel.
+      const sizes = [{ width: 1000, height: 640 }, { width: 913, height: 577 }, { width: 1111, height: 700 },
+                     { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }];
+      assert.ok(JOINED_RUNS.length >= 4, "the title's box and coils");
+      for (const size of sizes) {
+        if (page) await page.close();
+        page = await browser.newPage();
+        await page.setViewport(size);
+        await page.goto(server.url);
+        await shows(page, 15, "3 - Programm beenden", 21);
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        const at = await page.evaluate(() => {
+          const rows = [...document.querySelectorAll(".xterm-rows > div")].map((r) => {
+            const box = r.getBoundingClientRect();
+            return (box.top + box.bottom) / 2;
+          });
+          const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
+          return { rows, left: screen.left, cell: screen.width / 80, width: innerWidth };
+        });
+        const image = decodePng(Buffer.from(await page.screenshot()));
+        const scale = image.width / at.width;
+        const light = (x, y) => image.pixel(x, y).reduce((a, b) => a + b, 0);
+        for (const [column, first, last] of JOINED_RUNS) {
+          // Down the brightest pixel column of the glyph, from the middle of
+          // its first row to the middle of its last: no pixel much darker.
+          const top = Math.round(at.rows[first - 1] * scale);
+          const bottom = Math.round(at.rows[last - 1] * scale);
+          let x = Math.floor((at.left + (column - 1) * at.cell) * scale);
+          const right = Math.ceil((at.left + column * at.cell) * scale);
+          for (let i = x; i < right; i++) if (light(i, top) > light(x, top)) x = i;
+          for (let y = top; y <= bottom; y++) {
+            assert.ok(light(x, y) >= 0.9 * light(x, top),
+                      `${JSON.stringify(size)}: a seam in column ${column} at pixel row ${y}`);
+          }
         }
       }
     });

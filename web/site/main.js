@@ -5,6 +5,8 @@
 "use strict";
 
 (() => {
+  // The steps of the start, for the benchmark (performance marks "ravudivu:…").
+  performance.mark("ravudivu:main");
   const COLUMNS = 80;
   const ROWS = 25;
   // The 16 PC colours in ANSI order (the renderer maps the PC's order to it).
@@ -34,11 +36,9 @@
   const SILENCE = 18;
   const VOLUME = 0.12;
 
-  // The program's code is fetched and compiled while the font and the
-  // terminal get ready; each start instantiates it anew.
-  const compiled = WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch("ravudivu.wasm"))
-    : fetch("ravudivu.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  // The program's code, fetched and compiled from the page's first moment on
+  // (index.html) while the terminal gets ready; each start instantiates it anew.
+  const compiled = window.ravudivuCode;
 
   const encoder = new TextEncoder();
   const ravudivu = (window.ravudivu = {
@@ -139,24 +139,37 @@
   }
 
   // --- The terminal ---------------------------------------------------------------
+  // On a touch screen the row of keys comes first: the screen gets what is left.
+  if ("ontouchstart" in window || matchMedia("(pointer: coarse)").matches) {
+    document.body.classList.add("touch");
+  }
+  const screen = document.getElementById("screen");
+  const box = document.getElementById("terminal");
+
+  // The font size at which the 80 x 25 cells fill the space, from the cell's
+  // shape in the font (advance 1233, line 2384 of 2048 units).
+  function fittingSize() {
+    const size = Math.min(screen.clientWidth / (COLUMNS * 0.6021),
+                          screen.clientHeight / (ROWS * 1.1641));
+    return Math.max(4, Math.floor(size * 4) / 4);
+  }
+  // The terminal is made at that size already: each change of size later
+  // measures the font and draws every cell again.
   const term = new Terminal({
-    cols: COLUMNS, rows: ROWS, scrollback: 0, fontFamily: "Ravudivu, monospace", fontSize: 16,
+    cols: COLUMNS, rows: ROWS, scrollback: 0, fontFamily: "Ravudivu, monospace",
+    fontSize: fittingSize(),
     lineHeight: 1, letterSpacing: 0, theme: THEME, cursorBlink: false, cursorStyle: "block",
     cursorInactiveStyle: "none", allowTransparency: false, drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1, macOptionIsMeta: true, altClickMovesCursor: false,
     screenReaderMode: false, disableStdin: false,
   });
   ravudivu.terminal = term;
-  const screen = document.getElementById("screen");
-  const box = document.getElementById("terminal");
 
-  // The font size at which the 80 x 25 cells fill the space: the cell's shape
-  // is the font's (advance 1233, line 2384 of 2048 units).
+  // Down from that size until the cells fit as drawn (rounding of the cell).
   function fit() {
     const width = screen.clientWidth;
     const height = screen.clientHeight;
-    let size = Math.min(width / (COLUMNS * 0.6021), height / (ROWS * 1.1641));
-    size = Math.max(4, Math.floor(size * 4) / 4);
+    let size = fittingSize();
     for (let i = 0; i < 40; i++) {
       if (term.options.fontSize !== size) term.options.fontSize = size;
       const r = box.getBoundingClientRect();
@@ -196,6 +209,7 @@
       }
     }
     if (ravudivu.firstFrame === undefined) {
+      performance.mark("ravudivu:write");
       ravudivu.firstFrame = null;
       term.write(bytes, () => requestAnimationFrame(() => {
         ravudivu.firstFrame = performance.now();
@@ -288,9 +302,6 @@
       typeText(BUTTON_KEYS[button.dataset.key]);
     });
   }
-  if ("ontouchstart" in window || matchMedia("(pointer: coarse)").matches) {
-    document.body.classList.add("touch");
-  }
 
   function open() {
     term.open(box);
@@ -303,6 +314,7 @@
     box.addEventListener("pointerup", () => term.focus());
     box.addEventListener("pointerdown", openAudio);
     fit();
+    performance.mark("ravudivu:terminal");
     window.addEventListener("resize", fit);
     start();
   }
