@@ -830,7 +830,8 @@ TEST_F(Robustness, AJobInTheBackgroundWhoseTerminalWentAwayEndsAsOnAHangUp) {
     term_.reset();
     VtermPty& t = terminal();
     const std::string script = "set -m; " + shell_quote(kBinary) +
-                               "; echo \"stopped $?\"; read line; bg; read line; exit 0";
+                               "; echo \"stopped $?\"; read line; bg; echo \"sent on\"; read line; "
+                               "exit 0";
     t.spawn("/bin/bash", {"--norc", "--noprofile", "-c", script});
     ASSERT_TRUE(walk(t, {kMenu, kFrequency}));
     const pid_t program = child_of(t.pid());
@@ -839,8 +840,8 @@ TEST_F(Robustness, AJobInTheBackgroundWhoseTerminalWentAwayEndsAsOnAHangUp) {
     ASSERT_GE(pidfd, 0);
     ::kill(program, SIGTSTP);
     ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "stopped 148"); })) << t.dump();
-    t.type("\n");  // bg
-    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "ravudivu' &"); })) << t.dump();
+    t.type("\n");  // bg; what bg says wraps where the program's path is long
+    ASSERT_TRUE(t.wait_for([&] { return shows_anywhere(t, "sent on"); })) << t.dump();
     t.type("\n");  // the shell ends
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
     if (window_closes) t.hang_up();
