@@ -80,12 +80,6 @@ bool may_stay_ignored(int sig) {
   return !is_crash_signal(sig) && sig != SIGCONT && sig != SIGWINCH;
 }
 
-bool ignored_now(int sig) {
-  struct sigaction found {};
-  if (::sigaction(sig, nullptr, &found) != 0) return false;
-  return !(found.sa_flags & SA_SIGINFO) && found.sa_handler == SIG_IGN;
-}
-
 template <typename F>
 void for_each_handled_signal(F f) {
   for (int sig : kCrashSignals) f(sig);
@@ -228,20 +222,20 @@ void on_crash(int sig) {
   ::raise(sig);
 }
 
-void set_handler(int sig, void (*handler)(int)) {
+void set_handler(int sig, void (*handler)(int), struct sigaction* found = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_ONSTACK;
-  ::sigaction(sig, &action, nullptr);
+  ::sigaction(sig, &action, found);
 }
 
-void set_alarm_handler() {
+void set_alarm_handler(struct sigaction* found = nullptr) {
   struct sigaction action {};
   action.sa_sigaction = on_alarm;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_ONSTACK | SA_SIGINFO;
-  ::sigaction(SIGALRM, &action, nullptr);
+  ::sigaction(SIGALRM, &action, found);
 }
 
 }  // namespace
@@ -264,13 +258,25 @@ bool install(int tty_fd, const void* saved_termios, const char* emergency_restor
   static AlternateStack* main_stack = new AlternateStack;
   (void)main_stack;
   installed = true;
+  // One call a signal, at the first frame's expense: the handler goes in and
+  // the action found comes back. One that was ignored gets its SIG_IGN back;
+  // every signal is blocked meanwhile, so none reaches the handler in
+  // between, and one pending is dropped by SIG_IGN as it would have been.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
   for_each_handled_signal([](int sig) {
-    ignored_at_start[sig] = may_stay_ignored(sig) && ignored_now(sig);
+    struct sigaction found {};
     if (sig == SIGALRM)
-      set_alarm_handler();
-    else if (!ignored_at_start[sig])
-      set_handler(sig, is_crash_signal(sig) ? on_crash : on_flag_signal);
+      set_alarm_handler(&found);
+    else
+      set_handler(sig, is_crash_signal(sig) ? on_crash : on_flag_signal, &found);
+    ignored_at_start[sig] =
+        may_stay_ignored(sig) && !(found.sa_flags & SA_SIGINFO) && found.sa_handler == SIG_IGN;
+    if (ignored_at_start[sig] && sig != SIGALRM) set_handler(sig, SIG_IGN);
   });
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return true;
 }
 
