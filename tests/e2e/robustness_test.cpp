@@ -17,7 +17,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "program_fixture.h"
@@ -394,8 +393,6 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
   const struct {
     const char* screen;
     std::vector<Step> road;
-    // Nothing on the screen marks the end of the info tune's hold.
-    std::chrono::milliseconds settle{0};
   } cases[] = {
       {"title and menu", {}},
       {"frequency prompt", {kFrequency}},
@@ -404,7 +401,6 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
       {"core prompt", {kFrequency, kHalfWaves, kCapacitance, kCore}},
       {"closing question", {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion}},
       {"info page, its tune", {kInfoPage}},
-      {"info page, its wait", {kInfoPage}, std::chrono::milliseconds(800)},
       {"farewell, its tune", {kFarewellTune}},
       {"farewell, its wait", {kFarewell}},
   };
@@ -413,7 +409,6 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
     term_.reset();
     VtermPty& t = start_program();
     ASSERT_TRUE(walk(t, c.road));
-    if (c.settle.count() > 0) std::this_thread::sleep_for(c.settle);
     t.send_signal(SIGTERM);
     const ExitResult r = t.wait_exit();
     ASSERT_FALSE(r.timed_out) << t.dump();
@@ -426,9 +421,9 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
   }
 }
 
-// --- The sound server dying in the middle of a tune -----------------------------
+// --- With a private sound server ------------------------------------------------
 
-class SoundServerKilled : public Robustness {
+class WithSoundServer : public Robustness {
  protected:
   void SetUp() override {
     Robustness::SetUp();
@@ -442,6 +437,31 @@ class SoundServerKilled : public Robustness {
     server_.stop();
   }
 
+  sound_capture::PrivateSoundServer server_;
+};
+
+// Nothing on the screen marks the end of the info tune's hold; the sound does.
+// The hold ends with the first note, so once the second sounds the page waits
+// for its key.
+TEST_F(WithSoundServer, SigtermDuringTheInfoPagesWaitEndsByTheSignal) {
+  sound_capture::MonitorRecorder recorder;
+  ASSERT_TRUE(recorder.start(server_)) << "nothing recorded from the sound server";
+  VtermPty& t = start_program(25, 80, server_.env());
+  ASSERT_TRUE(walk(t, {kInfoPage}));
+  ASSERT_TRUE(recorder.wait_for_tones(2, kTimeout)) << "the info tune's second note never sounded";
+  t.send_signal(SIGTERM);
+  const ExitResult r = t.wait_exit();
+  ASSERT_FALSE(r.timed_out) << t.dump();
+  ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+  EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
+  EXPECT_TRUE(shows_at(t, kInfoPage)) << t.dump();
+  expect_handed_back(t);
+}
+
+// --- The sound server dying in the middle of a tune -----------------------------
+
+class SoundServerKilled : public WithSoundServer {
+ protected:
   // Info page, back to the title, info page again, farewell, end. Returns the
   // screens on the way; `during_first_tune` runs while the first tune holds.
   std::vector<std::vector<std::string>> road(const std::vector<std::string>& env,
@@ -470,8 +490,6 @@ class SoundServerKilled : public Robustness {
     expect_handed_back(t);
     return screens;
   }
-
-  sound_capture::PrivateSoundServer server_;
 };
 
 TEST_F(SoundServerKilled, AHungServerDoesNotHoldUpTheEndNorRaceIt) {
