@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "calculation_layout.h"
+#include "farewell_layout.h"
 #include "program_fixture.h"
 #include "sound_capture.h"
 
@@ -39,13 +41,17 @@ struct Step {
 
 // From the menu on: the keys of each step and the text that shows its screen.
 const Step kMenu{"", 15, 21, "3 - Programm beenden"};
-const Step kFrequency{"1", 18, 21, "Resonanzfrequenz in MHz"};
-const Step kHalfWaves{"14.2\r", 19, 21, "Antennenlänge in Halbwellen"};
-const Step kCapacitance{"1\r", 20, 21, "Schwingkreiskondensator"};
-const Step kCore{"100\r", 22, 21, "Wählen sie einen Ringkerntyp"};
-const Step kClosingQuestion{"1\r", 25, 26, " Noch eine Berechnung (J/N) ? "};
+Step prompted(std::string keys, const layout::Prompt& p) {
+  return {std::move(keys), p.row, p.column, std::string(p.text)};
+}
+const Step kFrequency = prompted("1", layout::kFrequencyPrompt);
+const Step kHalfWaves = prompted("14.2\r", layout::kHalfWavesPrompt);
+const Step kCapacitance = prompted("1\r", layout::kCapacitancePrompt);
+const Step kCore = prompted("100\r", layout::kCorePrompt);
+const Step kClosingQuestion = prompted("1\r", layout::kClosingQuestion);
 const Step kInfoPage{"2", 24, 1, "####"};
-const Step kFarewell{"3", 12, 21, "Viel Spaß mit dem Programm und bis bald..."};
+const Step kFarewell{"3", layout::kFarewellGreeting.row, layout::kFarewellGreeting.column,
+                     std::string(layout::kFarewellGreeting.text)};
 
 class Robustness : public ProgramFixture {
  protected:
@@ -100,9 +106,11 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
   t.resize(25, 79);
   ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 79 Spalten und 25 Zeilen.")) << t.dump();
   t.resize(25, 80);
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text + "14"))
+      << t.dump();
   t.type(".2");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text + "14.2"))
+      << t.dump();
   const std::vector<std::string> now = rows_of(t);
   EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 16), title_rows) << t.dump();
   ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
@@ -113,7 +121,8 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
   // The road goes on as if nothing had happened.
   t.type("\r1\r");
   EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
-  EXPECT_TRUE(t.wait_for_text(20, 21, "Schwingkreiskondensator (25 - 200 pF)")) << t.dump();
+  EXPECT_TRUE(t.wait_for_text(kCapacitance.row, kCapacitance.column, kCapacitance.text))
+      << t.dump();
   t.type("\x03");
   ASSERT_TRUE(t.wait_for_text(21, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
   EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
@@ -186,7 +195,7 @@ TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
        false,
        {kFrequency},
        "7\r",
-       {"", 18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)   "}},
+       {"", kFrequency.row, kFrequency.column, kFrequency.text + " "}},
       {"closing question",
        false,
        {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion},
@@ -209,7 +218,7 @@ TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
     t.resize(25, 80);
     ASSERT_TRUE(t.wait_for_text(c.after.row, c.after.column, c.after.text)) << t.dump();
     EXPECT_TRUE(t.running());
-    EXPECT_FALSE(shows_anywhere(t, "Viel Spaß")) << t.dump();
+    EXPECT_FALSE(shows_anywhere(t, kFarewell.text)) << t.dump();
   }
   // The closing question still waits for its answer.
   VtermPty& t = *term_;
@@ -344,7 +353,7 @@ TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
                           "exec " + shell_quote(kBinary) + " < <(" + c.feed + ")"});
     ASSERT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
     if (c.row != 0) {
-      ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+      ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text)) << t.dump();
     }
     // Keys before the protocol is on would come in the legacy form.
     ASSERT_TRUE(t.wait_for([&] { return t.kitty_depth() == 1; }));
@@ -1042,7 +1051,7 @@ class ResourceLimits : public Robustness {
       // Far enough to need every thread: a tune, then the end.
       t.type("3");
       EXPECT_TRUE(until(t, [&] {
-        return !t.running() || shows_anywhere(t, "Viel Spaß mit dem Programm") ||
+        return !t.running() || shows_anywhere(t, kFarewell.text) ||
                shows_anywhere(t, "Beliebige Taste");
       })) << t.dump();
       press_until(t, " ", [&] { return !t.running(); });
