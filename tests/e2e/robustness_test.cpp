@@ -97,14 +97,10 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
 
   // Narrower and shorter, then one column short: the message follows the size.
   t.resize(20, 60);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 60 Spalten und 20 Zeilen.")) << t.dump();
-  EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
-  EXPECT_EQ(t.text(2, 1, 36), "Nötig sind 80 Spalten und 25 Zeilen,");
-  EXPECT_EQ(t.text(4, 1, 33), "Bitte vergrößern Sie das Fenster.");
-  EXPECT_EQ(t.text(5, 1, 28), "Strg+C beendet das Programm.");
+  ASSERT_TRUE(wait_for_size_message(t));
   EXPECT_FALSE(t.cursor().visible);
   t.resize(25, 79);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 79 Spalten und 25 Zeilen.")) << t.dump();
+  ASSERT_TRUE(wait_for_size_message(t));
   t.resize(25, 80);
   ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text + "14"))
       << t.dump();
@@ -144,7 +140,7 @@ TEST_F(Robustness, ResizedWhileTheInfoTuneHoldsThePageComesBackWhole) {
   // The page is drawn just before its tune starts: the tune holds from here.
   ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
   t.resize(24, 80);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 80 Spalten und 24 Zeilen.")) << t.dump();
+  ASSERT_TRUE(wait_for_size_message(t));
   t.resize(25, 80);
   ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
   EXPECT_EQ(rows_of(t), undisturbed) << t.dump();
@@ -171,9 +167,9 @@ TEST_F(Robustness, ANarrowTerminalShowsTheWholeSizeMessage) {
     }
     return text;
   };
-  const std::string message =
-      "Das Terminalfenster ist zu klein. Nötig sind 80 Spalten und 25 Zeilen, jetzt sind es 30 "
-      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster. Strg+C beendet das Programm.";
+  std::string message;
+  for (const std::string& line : platform::size_message({12, 30}))
+    message += (message.empty() ? "" : " ") + line;
   EXPECT_TRUE(t.wait_for([&] { return shown() == message; })) << t.dump();
   t.resize(25, 80);
   EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
@@ -210,7 +206,7 @@ TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
       ASSERT_TRUE(walk(t, c.road));
       t.resize(24, 80);
     }
-    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    ASSERT_TRUE(wait_for_size_message(t));
     const std::size_t before = t.output_bytes();
     t.type(c.blind);
     EXPECT_TRUE(t.wait_for([&] { return t.output().find('\a', before) != std::string::npos; }))
@@ -244,7 +240,7 @@ TEST_F(Robustness, CtrlCOrCtrlBreakEndsTheSizeMessage) {
     VtermPty& t = terminal(24, 80);
     if (c.kitty) t.emulate_kitty_keyboard();
     t.spawn(kBinary);
-    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    ASSERT_TRUE(wait_for_size_message(t));
     t.type(c.bytes);
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
     expect_handed_back(t);

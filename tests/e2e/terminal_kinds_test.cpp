@@ -303,7 +303,8 @@ TEST_F(TerminalKinds, An80x24WindowIsAskedToGrowAndGetsItsSizeBack) {
   t.spawn(kBinary);
   ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
   EXPECT_EQ(t.rows(), 25);
-  EXPECT_EQ(t.output().find("zu klein"), std::string::npos) << "no message on the way";
+  EXPECT_EQ(t.output().find(platform::size_message({24, 80})[0]), std::string::npos)
+      << "no message on the way";
   t.type("3");
   ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
   EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
@@ -329,10 +330,7 @@ TEST_F(TerminalKinds, AWindowTheUserResizedKeepsItsSize) {
 
 TEST_F(TerminalKinds, AWindowThatDoesNotGrowShowsTheSizeMessage) {
   VtermPty& t = start(kBinary, 24, 80, {"TMUX=/tmp/tmux-0/default,1,0"});
-  ASSERT_TRUE(
-      t.wait_for_text(5, 1, "In tmux gibt \"tmux set status off\" die fehlende Zeile frei."))
-      << t.dump();
-  EXPECT_EQ(t.text(3, 1, 39), "jetzt sind es 80 Spalten und 24 Zeilen.");
+  ASSERT_TRUE(wait_for_size_message(t, /*tmux=*/true));
   t.resize(25, 80);
   EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
 }

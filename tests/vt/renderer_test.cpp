@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp437_glyphs.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
@@ -206,6 +207,59 @@ TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
   EXPECT_EQ(r.render(frame, kFull), "");
 }
 
+// The rows of a size message as the renderer sends them: each after its own
+// cursor position, from the first row on. Empty if the bytes are not of that form.
+std::vector<std::string> message_rows(std::string_view bytes) {
+  if (!bytes.starts_with(kClearBlack)) return {};
+  bytes.remove_prefix(kClearBlack.size());
+  std::vector<std::string> rows;
+  while (!bytes.empty()) {
+    const std::string cup =
+        rows.empty() ? "\x1b[H" : "\x1b[" + std::to_string(rows.size() + 1) + "H";
+    if (!bytes.starts_with(cup)) return {};
+    bytes.remove_prefix(cup.size());
+    const std::size_t end = std::min(bytes.find('\x1b'), bytes.size());
+    rows.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(end);
+  }
+  return rows;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// The rows hold the paragraph's words in order, broken at blanks: each row as
+// many words as fit in `width` columns, no row wider.
+void expect_wrapped(const std::vector<std::string>& rows, std::string_view paragraph, int width) {
+  const std::vector<std::string> words = words_of(paragraph);
+  std::size_t next = 0;
+  for (const std::string& row : rows) {
+    SCOPED_TRACE(row);
+    EXPECT_LE(static_cast<int>(utf8::characters(row)), width);
+    for (const std::string& word : words_of(row)) {
+      ASSERT_LT(next, words.size());
+      EXPECT_EQ(word, words[next++]);
+    }
+    if (next < words.size()) {
+      EXPECT_GT(static_cast<int>(utf8::characters(row + " " + words[next])), width)
+          << "the next word would have fit";
+    }
+  }
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+  return text;
+}
+
 TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   EXPECT_EQ(size_message({24, 80}),
             (std::vector<std::string>{
@@ -217,37 +271,39 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   Renderer r;
   Frame frame;
   put_text(frame, 1, 1, "Titel", 12);
-  const std::string message = r.render(frame, {24, 80});
-  EXPECT_EQ(message, std::string(kClearBlack) +
-                         "\x1b[HDas Terminalfenster ist zu klein."
-                         "\x1b[2HNötig sind 80 Spalten und 25 Zeilen,"
-                         "\x1b[3Hjetzt sind es 80 Spalten und 24 Zeilen."
-                         "\x1b[4HBitte vergrößern Sie das Fenster."
-                         "\x1b[5HStrg+C beendet das Programm.");
+  // Wide enough: a line a row.
+  EXPECT_EQ(message_rows(r.render(frame, {24, 80})), size_message({24, 80}));
   EXPECT_EQ(r.render(frame, {24, 80}), "");
-  EXPECT_NE(r.render(frame, {24, 79}).find("jetzt sind es 79 Spalten und 24 Zeilen."),
-            std::string::npos);
+  EXPECT_EQ(message_rows(r.render(frame, {24, 79})), size_message({24, 79}));
   // Narrow: each line broken at blanks, no row wider than the terminal (its own
   // wrap would be cut short by the next row's cursor move).
-  EXPECT_EQ(r.render(frame, {12, 30}), std::string(kClearBlack) +
-                                           "\x1b[HDas Terminalfenster ist zu"
-                                           "\x1b[2Hklein."
-                                           "\x1b[3HNötig sind 80 Spalten und 25"
-                                           "\x1b[4HZeilen,"
-                                           "\x1b[5Hjetzt sind es 30 Spalten und"
-                                           "\x1b[6H12 Zeilen."
-                                           "\x1b[7HBitte vergrößern Sie das"
-                                           "\x1b[8HFenster."
-                                           "\x1b[9HStrg+C beendet das Programm.");
-  // Too few rows for that: one paragraph, as much as fits; a word wider than
-  // the terminal is cut.
-  EXPECT_EQ(r.render(frame, {3, 40}), std::string(kClearBlack) +
-                                          "\x1b[HDas Terminalfenster ist zu klein. Nötig"
-                                          "\x1b[2Hsind 80 Spalten und 25 Zeilen, jetzt"
-                                          "\x1b[3Hsind es 40 Spalten und 3 Zeilen. Bitte");
-  EXPECT_EQ(r.render(frame, {2, 8}), std::string(kClearBlack) +
-                                         "\x1b[HDas"
-                                         "\x1b[2HTerminal");
+  {
+    SCOPED_TRACE("30 columns");
+    const std::vector<std::string> rows = message_rows(r.render(frame, {12, 30}));
+    EXPECT_EQ(rows.size(), 9u);
+    std::size_t row = 0;
+    for (const std::string& line : size_message({12, 30})) {
+      // Each line starts a row of its own.
+      std::vector<std::string> its_rows;
+      while (row < rows.size() && joined(its_rows).size() < line.size())
+        its_rows.push_back(rows[row++]);
+      ASSERT_FALSE(its_rows.empty()) << line;
+      EXPECT_EQ(joined(its_rows), line);
+      expect_wrapped(its_rows, line, 30);
+    }
+  }
+  // Too few rows for that: one paragraph, as much as fits.
+  {
+    SCOPED_TRACE("3 rows");
+    const std::vector<std::string> rows = message_rows(r.render(frame, {3, 40}));
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(joined(size_message({3, 40})).starts_with(joined(rows)));
+    expect_wrapped(rows, joined(size_message({3, 40})), 40);
+  }
+  // A word wider than the terminal is cut.
+  const std::vector<std::string> words = words_of(size_message({2, 8})[0]);
+  EXPECT_EQ(message_rows(r.render(frame, {2, 8})),
+            (std::vector<std::string>{words[0], words[1].substr(0, 8)}));
 
   // Big enough again: the whole frame, from a black screen.
   EXPECT_EQ(r.render(frame, {30, 100}), std::string(kClearBlack) + "\x1b[H\x1b[91mTitel");
