@@ -80,6 +80,32 @@ Scan scan(std::string_view bytes) {
   return s;
 }
 
+// The text screen's palette in ANSI order, as the terminal shows it.
+int ansi(std::uint8_t palette) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[palette & 7] + (palette & 8);
+}
+
+// Where the modelled terminal does not show the frame: glyph, background and
+// blink of every cell, the foreground of those that are not blank. Empty if it
+// shows the frame; sequences the model does not know count too.
+std::string mismatches(const ModelTerminal& t, const Frame& frame) {
+  std::string out;
+  for (const std::string& s : t.unknown) out += "unknown sequence " + s + "; ";
+  for (int row = 1; row <= Frame::kRows; ++row)
+    for (int column = 1; column <= Frame::kColumns; ++column) {
+      const Cell& want = at(frame, row, column);
+      const ModelCell& got = t.at(row, column);
+      const bool blank = want.ch == ' ' || want.ch == 0;
+      const std::string glyph = blank ? " " : std::string(cp437::glyph_utf8(want.ch));
+      if (got.text != glyph || got.bg != ansi(want.bg) || got.blink != want.blink ||
+          (!blank && got.fg != ansi(want.fg)))
+        out += std::to_string(row) + "," + std::to_string(column) + " shows \"" + got.text +
+               "\" fg " + std::to_string(got.fg) + " bg " + std::to_string(got.bg) + "; ";
+    }
+  return out;
+}
+
 TEST(Renderer, FirstFrameClearsToBlackAndDrawsOnlyWhatIsNotBlank) {
   Renderer r;
   Frame frame;
@@ -89,31 +115,44 @@ TEST(Renderer, FirstFrameClearsToBlackAndDrawsOnlyWhatIsNotBlank) {
   put_text(frame, 1, 1, "AB", 12);
   put_text(frame, 2, 1, "C", 12);
   put_text(frame, 3, 79, "DE", 10);
-  EXPECT_EQ(r2.render(frame, kFull),
-            std::string(kClearBlack) + "\x1b[H\x1b[91mAB\r\nC\x1b[3;79H\x1b[92mDE");
+  const std::string bytes = r2.render(frame, kFull);
+  EXPECT_TRUE(bytes.starts_with(kClearBlack));
+  ModelTerminal t(kFull, true);
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
+  // The clear, each colour once, two moves and the five cells.
+  EXPECT_LE(bytes.size(), kClearBlack.size() + 27) << bytes;
 }
 
 TEST(Renderer, UnchangedFrameSendsNothingAndOneCellChangeIsSmall) {
   Renderer r;
   Frame frame;
   put_text(frame, 10, 1, "Strahlerl\x84nge =", 15);
-  r.render(frame, kFull);
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
   EXPECT_EQ(r.render(frame, kFull), "");
 
   at(frame, 10, 40) = Cell{'7', 14, 0, false};
   const std::string bytes = r.render(frame, kFull);
-  EXPECT_EQ(bytes, "\x1b[10;40H\x1b[93m7");
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
+  // A move, the colour and the cell.
+  EXPECT_LE(bytes.size(), 14u) << bytes;
 }
 
 TEST(Renderer, NearbyChangesRewriteTheCellsBetweenInsteadOfMoving) {
   Renderer r;
   Frame frame;
   put_text(frame, 5, 1, "abcdefgh", 7);
-  r.render(frame, kFull);
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
   at(frame, 5, 2) = Cell{'X', 7, 0, false};
   at(frame, 5, 5) = Cell{'Y', 7, 0, false};
+  const std::string bytes = r.render(frame, kFull);
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
   // "\ra" and "cd" again are cheaper than cursor positions.
-  EXPECT_EQ(r.render(frame, kFull), "\raXcdY");
+  EXPECT_LE(bytes.size(), 6u) << bytes;
 }
 
 TEST(Renderer, ColoursInPaletteOrderWithBrightBlinkAndBackground) {
@@ -159,7 +198,10 @@ TEST(Renderer, BlanksCarryTheirBackgroundAndBlinkButNotTheirForeground) {
   // The closing question's bar: blinking blanks on light grey, then text.
   put_text(frame, 25, 1, "  ", 16 - 16, 7, true);
   put_text(frame, 25, 3, "N", 0, 7, true);
-  EXPECT_EQ(r.render(frame, kFull), std::string(kClearBlack) + "\x1b[25H\x1b[5;47m  \x1b[30mN");
+  const std::string first = r.render(frame, kFull);
+  EXPECT_EQ(first, std::string(kClearBlack) + "\x1b[25H\x1b[5;47m  \x1b[30mN");
+  ModelTerminal t(kFull, true);
+  t.feed(first);
 
   // A blank that changes only its foreground looks the same: nothing to send.
   at(frame, 25, 1).fg = 12;
@@ -169,7 +211,11 @@ TEST(Renderer, BlanksCarryTheirBackgroundAndBlinkButNotTheirForeground) {
   EXPECT_EQ(r.render(frame, kFull), "");
   // Its blink does show where blink is a brighter background (urxvt).
   at(frame, 25, 1).blink = false;
-  EXPECT_EQ(r.render(frame, kFull), "\r\x1b[25m ");
+  const std::string bytes = r.render(frame, kFull);
+  EXPECT_NE(bytes.find("\x1b[25m "), std::string::npos) << bytes;
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
+  EXPECT_LE(bytes.size(), 7u) << bytes;
 }
 
 TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
@@ -345,9 +391,14 @@ TEST(Renderer, NoCellCanSendAControl) {
   for (int i = 0; i < Frame::kRows * Frame::kColumns; ++i)
     frame.cells[i] = Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i % 16),
                           static_cast<std::uint8_t>(i % 8), i % 3 == 0};
-  const Scan s = scan(r.render(frame, kFull));
+  const std::string bytes = r.render(frame, kFull);
+  const Scan s = scan(bytes);
   EXPECT_EQ(s.bad, "");
   EXPECT_NE(s.text.find("←"), std::string::npos);
+  // And every cell arrives where it belongs, in its colours.
+  ModelTerminal t(kFull, true);
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
 }
 
 HandBack with_shape(int shape) {
