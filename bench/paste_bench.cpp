@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench_figures.h"
+#include "calculation_layout.h"
 #include "title_expectations.h"
 #include "vterm_harness.h"
 
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
   t.spawn(RAVUDIVU_BINARY);
   if (!t.wait_for([&] { return e2e::title_mismatches(t).empty(); })) give_up("no title", t);
   t.type("1");
-  if (!t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) give_up("no frequency prompt", t);
+  if (!t.wait_for_text(layout::kFrequencyPrompt.row, layout::kFrequencyPrompt.column,
+                       std::string(layout::kFrequencyPrompt.text)))
+    give_up("no frequency prompt", t);
   if (!t.wait_for([&] { return t.cursor().visible; })) give_up("no cursor in the prompt", t);
   std::this_thread::sleep_for(100ms);
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_figures.h"
+#include "calculation_layout.h"
 #include "sound_capture.h"
 #include "title_expectations.h"
 #include "tune.h"
@@ -43,7 +44,6 @@ constexpr std::string_view kRoad =
     "1\r"
     "100\r"
     "1\r";
-constexpr std::string_view kClosingQuestion = " Noch eine Berechnung (J/N) ? ";
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -89,7 +89,8 @@ bool info_shown(const e2e::VtermPty& t) {
   return e2e::info_mismatches(t).empty();
 }
 bool closing_shown(const e2e::VtermPty& t) {
-  return t.text(25, 26, static_cast<int>(kClosingQuestion.size())) == kClosingQuestion;
+  const layout::Prompt& q = layout::kClosingQuestion;
+  return t.text(q.row, q.column, static_cast<int>(q.text.size())) == q.text;
 }
 bool farewell_shown(const e2e::VtermPty& t) {
   return e2e::farewell_mismatches(t).empty();
@@ -303,7 +304,9 @@ void menu_session(int keys, Bytes& bytes) {
   latency_figure("key latency at the menu: '2' -> first bytes of the info page", menu_ms);
 
   t.type("1");
-  must(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz"), "no frequency prompt", t);
+  must(t.wait_for_text(layout::kFrequencyPrompt.row, layout::kFrequencyPrompt.column,
+                       std::string(layout::kFrequencyPrompt.text)),
+       "no frequency prompt", t);
   must(t.wait_for([&] { return t.cursor().visible; }), "no cursor in the prompt", t);
   settle(t);
   std::vector<double> echo_ms;

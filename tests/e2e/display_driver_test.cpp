@@ -131,14 +131,11 @@ TEST_F(DisplayDriver, CursorShowsWhereAndAsTheFrameSays) {
 
 TEST_F(DisplayDriver, TooSmallShowsTheSizesThenTheWholeFrameOnceEnlarged) {
   VtermPty& t = start_driver(24, 80);
-  ASSERT_TRUE(t.wait_for_text(4, 1, "Bitte vergrößern Sie das Fenster.")) << t.dump();
-  EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
-  EXPECT_EQ(t.text(2, 1, 36), "Nötig sind 80 Spalten und 25 Zeilen,");
-  EXPECT_EQ(t.text(3, 1, 39), "jetzt sind es 80 Spalten und 24 Zeilen.");
+  ASSERT_TRUE(wait_for_size_message(t));
   EXPECT_FALSE(t.cursor().visible);
 
   t.resize(20, 60);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 60 Spalten und 20 Zeilen.")) << t.dump();
+  ASSERT_TRUE(wait_for_size_message(t));
 
   // The program goes on meanwhile; its changes appear once there is room.
   const std::size_t before = t.output_bytes();

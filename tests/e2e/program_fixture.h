@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculation_layout.h"
 #include "screen_expectations.h"
 #include "vterm_fixture.h"
 
@@ -45,6 +46,12 @@ class ProgramFixture : public VtermTest {
       if (t.wait_for(done, std::chrono::milliseconds(250))) return true;
     }
     return false;
+  }
+  // Waits until the calculation screen shows the prompt where its layout has it.
+  static ::testing::AssertionResult shows(VtermPty& t, const layout::Prompt& p) {
+    if (t.wait_for_text(p.row, p.column, std::string(p.text))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "never showed \"" << p.text << "\" at " << p.row << "," << p.column << t.dump();
   }
   // Waits until the info page, or the farewell screen, stands whole, every cell
   // as its layout table gives it.

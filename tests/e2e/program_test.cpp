@@ -48,15 +48,15 @@ TEST_F(ProgramTest, OneCalculationAndTheNormalEnd) {
   t.spawn(kBinary);
   ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
   // The text cursor shows while the line editor waits: underline in overwrite mode.
   ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; }));
   EXPECT_EQ(t.cursor().shape, VtCursorShape::kUnderline);
-  EXPECT_EQ(t.cursor().column, 60);
+  EXPECT_EQ(t.cursor().column, layout::kFrequencyPrompt.entry_column());
   t.type("14.2\r1\r");
   ASSERT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
   t.type("100\r1\r");
-  ASSERT_TRUE(t.wait_for_text(25, 26, " Noch eine Berechnung (J/N) ? ")) << t.dump();
+  ASSERT_TRUE(shows(t, layout::kClosingQuestion));
   EXPECT_EQ(t.text(20, 1, 62), "    gewickelt, 16 Windungen und eine Induktivität von 1.25 uH.");
   EXPECT_EQ(t.cell(25, 27).bg, 7);
   EXPECT_EQ(t.cell(25, 27).fg, 0);
@@ -81,17 +81,20 @@ TEST_F(ProgramTest, OneCalculationAndTheNormalEnd) {
 TEST_F(ProgramTest, CapacitanceZeroAndCoreElevenAreAskedAgain) {
   VtermPty& t = start_program();
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
+  ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
   t.type("14.2\r1\r0\r");
   // Asked again in place: the reason below, the prompt empty on its own row.
   ASSERT_TRUE(t.wait_for_text(21, 1, "Korrigieren Sie die Eingabe: die Kapazität muss"))
       << t.dump();
-  const std::string row20 = t.row_text(20);
-  EXPECT_EQ(row20.substr(20, row20.find_last_not_of(' ') - 19),
-            "Schwingkreiskondensator (25 - 200 pF)");
+  const layout::Prompt& capacitance = layout::kCapacitancePrompt;
+  const std::string row = t.row_text(capacitance.row);
+  EXPECT_EQ(row.substr(static_cast<std::size_t>(capacitance.column - 1)),
+            std::string(capacitance.text) +
+                std::string(static_cast<std::size_t>(81 - capacitance.entry_column()), ' '))
+      << t.dump();
   EXPECT_EQ(t.row_text(22).find_first_not_of(' '), std::string::npos) << t.dump();
   t.type("100\r11\r");
-  ASSERT_TRUE(t.wait_for_text(24, 1, "Wählen sie einen Ringkerntyp (1 - 10)  ")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(24, 1, std::string(layout::kCorePrompt.text))) << t.dump();
   t.type("10\r");
   ASSERT_TRUE(t.wait_for_text(21, 1, "  - Ein T 200-6a HF-Ringkern hat einen AL-Wert von 180"))
       << t.dump();
@@ -137,7 +140,7 @@ TEST_F(ProgramTest, CtrlCInAPromptBreaksOffWithTheClosingPrompt) {
   VtermPty& t = start_program();
   t.type("\x03");  // at the menu Ctrl+C does nothing
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
+  ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
   t.type("14.2\x03");
   ASSERT_TRUE(t.wait_for_text(18, 60, "14.2*Unterbrochen*")) << t.dump();
   ASSERT_TRUE(t.wait_for_text(19, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
@@ -228,7 +231,7 @@ TEST_F(ProgramTest, OutsideSignalsEndWithoutPromptAndHandTheTerminalBack) {
     term_.reset();
     VtermPty& t = start_program();
     t.type("1");
-    ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz"));
+    ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
     t.send_signal(sig);
     const ExitResult r = t.wait_exit();
     EXPECT_FALSE(r.timed_out);

@@ -17,9 +17,10 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "calculation_layout.h"
+#include "farewell_layout.h"
 #include "program_fixture.h"
 #include "sound_capture.h"
 
@@ -40,13 +41,17 @@ struct Step {
 
 // From the menu on: the keys of each step and the text that shows its screen.
 const Step kMenu{"", 15, 21, "3 - Programm beenden"};
-const Step kFrequency{"1", 18, 21, "Resonanzfrequenz in MHz"};
-const Step kHalfWaves{"14.2\r", 19, 21, "Antennenlänge in Halbwellen"};
-const Step kCapacitance{"1\r", 20, 21, "Schwingkreiskondensator"};
-const Step kCore{"100\r", 22, 21, "Wählen sie einen Ringkerntyp"};
-const Step kClosingQuestion{"1\r", 25, 26, " Noch eine Berechnung (J/N) ? "};
+Step prompted(std::string keys, const layout::Prompt& p) {
+  return {std::move(keys), p.row, p.column, std::string(p.text)};
+}
+const Step kFrequency = prompted("1", layout::kFrequencyPrompt);
+const Step kHalfWaves = prompted("14.2\r", layout::kHalfWavesPrompt);
+const Step kCapacitance = prompted("1\r", layout::kCapacitancePrompt);
+const Step kCore = prompted("100\r", layout::kCorePrompt);
+const Step kClosingQuestion = prompted("1\r", layout::kClosingQuestion);
 const Step kInfoPage{"2", 24, 1, "####"};
-const Step kFarewell{"3", 12, 21, "Viel Spaß mit dem Programm und bis bald..."};
+const Step kFarewell{"3", layout::kFarewellGreeting.row, layout::kFarewellGreeting.column,
+                     std::string(layout::kFarewellGreeting.text)};
 
 class Robustness : public ProgramFixture {
  protected:
@@ -92,18 +97,16 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
 
   // Narrower and shorter, then one column short: the message follows the size.
   t.resize(20, 60);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 60 Spalten und 20 Zeilen.")) << t.dump();
-  EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
-  EXPECT_EQ(t.text(2, 1, 36), "Nötig sind 80 Spalten und 25 Zeilen,");
-  EXPECT_EQ(t.text(4, 1, 33), "Bitte vergrößern Sie das Fenster.");
-  EXPECT_EQ(t.text(5, 1, 28), "Strg+C beendet das Programm.");
+  ASSERT_TRUE(wait_for_size_message(t));
   EXPECT_FALSE(t.cursor().visible);
   t.resize(25, 79);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 79 Spalten und 25 Zeilen.")) << t.dump();
+  ASSERT_TRUE(wait_for_size_message(t));
   t.resize(25, 80);
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text + "14"))
+      << t.dump();
   t.type(".2");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)  14.2")) << t.dump();
+  ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text + "14.2"))
+      << t.dump();
   const std::vector<std::string> now = rows_of(t);
   EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 16), title_rows) << t.dump();
   ASSERT_TRUE(t.wait_for([&] { return t.cursor().visible; })) << t.dump();
@@ -114,7 +117,8 @@ TEST_F(Robustness, ResizedSmallerInAPromptTheTypedTextAndTheScreenComeBack) {
   // The road goes on as if nothing had happened.
   t.type("\r1\r");
   EXPECT_TRUE(t.wait_for_text(9, 21, "Strahlerlänge = 10.03 m")) << t.dump();
-  EXPECT_TRUE(t.wait_for_text(20, 21, "Schwingkreiskondensator (25 - 200 pF)")) << t.dump();
+  EXPECT_TRUE(t.wait_for_text(kCapacitance.row, kCapacitance.column, kCapacitance.text))
+      << t.dump();
   t.type("\x03");
   ASSERT_TRUE(t.wait_for_text(21, 1, "Beliebige Taste zum Fortsetzen drücken")) << t.dump();
   EXPECT_TRUE(press_until(t, "q", [&] { return !t.running(); }));
@@ -136,7 +140,7 @@ TEST_F(Robustness, ResizedWhileTheInfoTuneHoldsThePageComesBackWhole) {
   // The page is drawn just before its tune starts: the tune holds from here.
   ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
   t.resize(24, 80);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 80 Spalten und 24 Zeilen.")) << t.dump();
+  ASSERT_TRUE(wait_for_size_message(t));
   t.resize(25, 80);
   ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
   EXPECT_EQ(rows_of(t), undisturbed) << t.dump();
@@ -163,9 +167,9 @@ TEST_F(Robustness, ANarrowTerminalShowsTheWholeSizeMessage) {
     }
     return text;
   };
-  const std::string message =
-      "Das Terminalfenster ist zu klein. Nötig sind 80 Spalten und 25 Zeilen, jetzt sind es 30 "
-      "Spalten und 12 Zeilen. Bitte vergrößern Sie das Fenster. Strg+C beendet das Programm.";
+  std::string message;
+  for (const std::string& line : platform::size_message({12, 30}))
+    message += (message.empty() ? "" : " ") + line;
   EXPECT_TRUE(t.wait_for([&] { return shown() == message; })) << t.dump();
   t.resize(25, 80);
   EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
@@ -187,7 +191,7 @@ TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
        false,
        {kFrequency},
        "7\r",
-       {"", 18, 21, "Resonanzfrequenz in MHz   (z.B. 14.2)   "}},
+       {"", kFrequency.row, kFrequency.column, kFrequency.text + " "}},
       {"closing question",
        false,
        {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion},
@@ -202,7 +206,7 @@ TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
       ASSERT_TRUE(walk(t, c.road));
       t.resize(24, 80);
     }
-    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    ASSERT_TRUE(wait_for_size_message(t));
     const std::size_t before = t.output_bytes();
     t.type(c.blind);
     EXPECT_TRUE(t.wait_for([&] { return t.output().find('\a', before) != std::string::npos; }))
@@ -210,7 +214,7 @@ TEST_F(Robustness, WhileTheSizeMessageShowsKeysAreRefusedWithTheBell) {
     t.resize(25, 80);
     ASSERT_TRUE(t.wait_for_text(c.after.row, c.after.column, c.after.text)) << t.dump();
     EXPECT_TRUE(t.running());
-    EXPECT_FALSE(shows_anywhere(t, "Viel Spaß")) << t.dump();
+    EXPECT_FALSE(shows_anywhere(t, kFarewell.text)) << t.dump();
   }
   // The closing question still waits for its answer.
   VtermPty& t = *term_;
@@ -236,7 +240,7 @@ TEST_F(Robustness, CtrlCOrCtrlBreakEndsTheSizeMessage) {
     VtermPty& t = terminal(24, 80);
     if (c.kitty) t.emulate_kitty_keyboard();
     t.spawn(kBinary);
-    ASSERT_TRUE(t.wait_for_text(5, 1, "Strg+C beendet das Programm.")) << t.dump();
+    ASSERT_TRUE(wait_for_size_message(t));
     t.type(c.bytes);
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
     expect_handed_back(t);
@@ -345,7 +349,7 @@ TEST_F(Robustness, CtrlCAtTheKeyboardBreaksOffAWaitForStalledInput) {
                           "exec " + shell_quote(kBinary) + " < <(" + c.feed + ")"});
     ASSERT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
     if (c.row != 0) {
-      ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+      ASSERT_TRUE(t.wait_for_text(kFrequency.row, kFrequency.column, kFrequency.text)) << t.dump();
     }
     // Keys before the protocol is on would come in the legacy form.
     ASSERT_TRUE(t.wait_for([&] { return t.kitty_depth() == 1; }));
@@ -394,8 +398,6 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
   const struct {
     const char* screen;
     std::vector<Step> road;
-    // Nothing on the screen marks the end of the info tune's hold.
-    std::chrono::milliseconds settle{0};
   } cases[] = {
       {"title and menu", {}},
       {"frequency prompt", {kFrequency}},
@@ -404,7 +406,6 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
       {"core prompt", {kFrequency, kHalfWaves, kCapacitance, kCore}},
       {"closing question", {kFrequency, kHalfWaves, kCapacitance, kCore, kClosingQuestion}},
       {"info page, its tune", {kInfoPage}},
-      {"info page, its wait", {kInfoPage}, std::chrono::milliseconds(800)},
       {"farewell, its tune", {kFarewellTune}},
       {"farewell, its wait", {kFarewell}},
   };
@@ -413,7 +414,6 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
     term_.reset();
     VtermPty& t = start_program();
     ASSERT_TRUE(walk(t, c.road));
-    if (c.settle.count() > 0) std::this_thread::sleep_for(c.settle);
     t.send_signal(SIGTERM);
     const ExitResult r = t.wait_exit();
     ASSERT_FALSE(r.timed_out) << t.dump();
@@ -426,9 +426,9 @@ TEST_F(Robustness, SigtermOnEveryScreenEndsByTheSignalAndHandsTheTerminalBack) {
   }
 }
 
-// --- The sound server dying in the middle of a tune -----------------------------
+// --- With a private sound server ------------------------------------------------
 
-class SoundServerKilled : public Robustness {
+class WithSoundServer : public Robustness {
  protected:
   void SetUp() override {
     Robustness::SetUp();
@@ -442,6 +442,31 @@ class SoundServerKilled : public Robustness {
     server_.stop();
   }
 
+  sound_capture::PrivateSoundServer server_;
+};
+
+// Nothing on the screen marks the end of the info tune's hold; the sound does.
+// The hold ends with the first note, so once the second sounds the page waits
+// for its key.
+TEST_F(WithSoundServer, SigtermDuringTheInfoPagesWaitEndsByTheSignal) {
+  sound_capture::MonitorRecorder recorder;
+  ASSERT_TRUE(recorder.start(server_)) << "nothing recorded from the sound server";
+  VtermPty& t = start_program(25, 80, server_.env());
+  ASSERT_TRUE(walk(t, {kInfoPage}));
+  ASSERT_TRUE(recorder.wait_for_tones(2, kTimeout)) << "the info tune's second note never sounded";
+  t.send_signal(SIGTERM);
+  const ExitResult r = t.wait_exit();
+  ASSERT_FALSE(r.timed_out) << t.dump();
+  ASSERT_TRUE(WIFSIGNALED(r.status)) << r.status << t.dump();
+  EXPECT_EQ(WTERMSIG(r.status), SIGTERM);
+  EXPECT_TRUE(shows_at(t, kInfoPage)) << t.dump();
+  expect_handed_back(t);
+}
+
+// --- The sound server dying in the middle of a tune -----------------------------
+
+class SoundServerKilled : public WithSoundServer {
+ protected:
   // Info page, back to the title, info page again, farewell, end. Returns the
   // screens on the way; `during_first_tune` runs while the first tune holds.
   std::vector<std::vector<std::string>> road(const std::vector<std::string>& env,
@@ -470,8 +495,6 @@ class SoundServerKilled : public Robustness {
     expect_handed_back(t);
     return screens;
   }
-
-  sound_capture::PrivateSoundServer server_;
 };
 
 TEST_F(SoundServerKilled, AHungServerDoesNotHoldUpTheEndNorRaceIt) {
@@ -1025,7 +1048,7 @@ class ResourceLimits : public Robustness {
       // Far enough to need every thread: a tune, then the end.
       t.type("3");
       EXPECT_TRUE(until(t, [&] {
-        return !t.running() || shows_anywhere(t, "Viel Spaß mit dem Programm") ||
+        return !t.running() || shows_anywhere(t, kFarewell.text) ||
                shows_anywhere(t, "Beliebige Taste");
       })) << t.dump();
       press_until(t, " ", [&] { return !t.running(); });

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "farewell_layout.h"
 #include "host_needs.h"
 #include "program_fixture.h"
 
@@ -16,9 +17,15 @@ namespace e2e {
 namespace {
 
 // Row and column of the closing question's bar.
-constexpr int kBarRow = 25;
-constexpr int kBarFrom = 26;
-constexpr int kBarLength = 30;
+constexpr int kBarRow = layout::kClosingQuestion.row;
+constexpr int kBarFrom = layout::kClosingQuestion.column;
+constexpr int kBarLength = static_cast<int>(layout::kClosingQuestion.text.size());
+
+::testing::AssertionResult shows_farewell(VtermPty& t) {
+  const layout::Run& g = layout::kFarewellGreeting;
+  if (t.wait_for_text(g.row, g.column, std::string(g.text))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "never showed the farewell" << t.dump();
+}
 
 class TerminalKinds : public ProgramFixture {
  protected:
@@ -32,9 +39,9 @@ class TerminalKinds : public ProgramFixture {
   }
   void run_to_the_closing_question(VtermPty& t) {
     t.type("1");
-    ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+    ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
     t.type("14.2\r1\r100\r1\r");
-    ASSERT_TRUE(t.wait_for_text(kBarRow, kBarFrom, " Noch eine Berechnung (J/N) ? ")) << t.dump();
+    ASSERT_TRUE(shows(t, layout::kClosingQuestion));
   }
 };
 
@@ -79,7 +86,7 @@ TEST_F(TerminalKinds, InGnuScreenEveryCellIsBlackAsInAnXterm) {
       return true;
     })) << t.dump();
     t.type("n");
-    ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß mit dem Programm und bis bald...")) << t.dump();
+    ASSERT_TRUE(shows_farewell(t));
     EXPECT_TRUE(t.wait_for([&] { return not_black(t) == 0; })) << not_black(t) << t.dump();
     EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
     EXPECT_FALSE(t.wait_exit().timed_out);
@@ -106,11 +113,12 @@ TEST_F(TerminalKinds, ALatin1LocaleGetsLatin1StandInsAndNoC1Byte) {
 
   // Typed in Latin-1: ä is 0xE4, and the core prompt shows it back as such.
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
   t.type("14.2\r1\r100\r");
-  ASSERT_TRUE(t.wait_for_text(22, 21, "Wählen sie einen Ringkerntyp (1 - 10)")) << t.dump();
+  ASSERT_TRUE(shows(t, layout::kCorePrompt));
   t.type("\xE4");
-  EXPECT_TRUE(t.wait_for_text(22, 60, "ä")) << t.dump();
+  EXPECT_TRUE(t.wait_for_text(layout::kCorePrompt.row, layout::kCorePrompt.entry_column(), "ä"))
+      << t.dump();
 
   const std::string out = t.output();
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -136,13 +144,16 @@ TEST_F(TerminalKinds, AGb18030LocaleTakesEachTypedCharacterAsOneKey) {
   t.spawn(kBinary, {}, {"LANG=zh_CN.GB18030", "LC_ALL", "LC_CTYPE"});
   ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
   t.type("1");
-  ASSERT_TRUE(t.wait_for_text(18, 21, "Resonanzfrequenz in MHz")) << t.dump();
+  ASSERT_TRUE(shows(t, layout::kFrequencyPrompt));
   // µ is 81 30 85 38 there: one key, shown by its stand-in, and no digit of the number.
   t.type("14.2\x81\x30\x85\x38");
-  EXPECT_TRUE(t.wait_for_text(18, 60, "14.2u ")) << t.dump();
+  EXPECT_TRUE(t.wait_for_text(layout::kFrequencyPrompt.row, layout::kFrequencyPrompt.entry_column(),
+                              "14.2u "))
+      << t.dump();
   t.type("\r");
   ASSERT_TRUE(t.wait_for_text(20, 1, "Korrigieren Sie die Eingabe")) << t.dump();
-  ASSERT_TRUE(t.wait_for_text(21, 1, "Resonanzfrequenz in MHz")) << t.dump();
+  // Asked again on the row below the refusal, from the row's start.
+  ASSERT_TRUE(t.wait_for_text(21, 1, std::string(layout::kFrequencyPrompt.text))) << t.dump();
   // A character that code page 437 lacks rings the bell, and typing goes on.
   const std::size_t mark = t.output_bytes();
   t.type("\xD6\xD0");
@@ -200,7 +211,7 @@ TEST_F(TerminalKinds, MonochromeKeepsTheLayoutWithTheBarInReverseVideo) {
     }
     EXPECT_FALSE(t.cell(kBarRow, kBarFrom - 1).reverse);
     t.type("n");
-    ASSERT_TRUE(t.wait_for_text(12, 21, "Viel Spaß")) << t.dump();
+    ASSERT_TRUE(shows_farewell(t));
     EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
     for (const char* osc : {"\x1b]12;r", "\x1b]10;r", "\x1b]112"})
@@ -292,7 +303,8 @@ TEST_F(TerminalKinds, An80x24WindowIsAskedToGrowAndGetsItsSizeBack) {
   t.spawn(kBinary);
   ASSERT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
   EXPECT_EQ(t.rows(), 25);
-  EXPECT_EQ(t.output().find("zu klein"), std::string::npos) << "no message on the way";
+  EXPECT_EQ(t.output().find(platform::size_message({24, 80})[0]), std::string::npos)
+      << "no message on the way";
   t.type("3");
   ASSERT_TRUE(t.wait_for_text(7, 35, "Das Programm")) << t.dump();
   EXPECT_TRUE(press_until(t, "x", [&] { return !t.running(); }));
@@ -318,10 +330,7 @@ TEST_F(TerminalKinds, AWindowTheUserResizedKeepsItsSize) {
 
 TEST_F(TerminalKinds, AWindowThatDoesNotGrowShowsTheSizeMessage) {
   VtermPty& t = start(kBinary, 24, 80, {"TMUX=/tmp/tmux-0/default,1,0"});
-  ASSERT_TRUE(
-      t.wait_for_text(5, 1, "In tmux gibt \"tmux set status off\" die fehlende Zeile frei."))
-      << t.dump();
-  EXPECT_EQ(t.text(3, 1, 39), "jetzt sind es 80 Spalten und 24 Zeilen.");
+  ASSERT_TRUE(wait_for_size_message(t, /*tmux=*/true));
   t.resize(25, 80);
   EXPECT_TRUE(t.wait_for_text(15, 21, "3 - Programm beenden")) << t.dump();
 }

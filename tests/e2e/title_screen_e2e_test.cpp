@@ -26,8 +26,7 @@ TEST_F(Ravudivu, TitleScreenCellByCellWithTheCursorHidden) {
 
 TEST_F(Ravudivu, TooSmallShowsTheMessageThenTheTitleOnceEnlarged) {
   VtermPty& t = start(RAVUDIVU_BINARY, 24, 80);
-  ASSERT_TRUE(t.wait_for_text(3, 1, "jetzt sind es 80 Spalten und 24 Zeilen.")) << t.dump();
-  EXPECT_EQ(t.text(1, 1, 33), "Das Terminalfenster ist zu klein.");
+  ASSERT_TRUE(wait_for_size_message(t));
   t.resize(25, 80);
   ASSERT_TRUE(wait_for_title()) << title_mismatches(t) << t.dump();
   EXPECT_FALSE(t.cursor().visible);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host_needs.h"
+#include "renderer.h"
+#include "utf8.h"
 #include "vterm_harness.h"
 
 namespace e2e {
@@ -28,6 +30,22 @@ class VtermTest : public ::testing::Test {
     return t;
   }
   void TearDown() override { term_.reset(); }
+
+  // Waits until the size message for the terminal's present size stands at
+  // the top, a line a row. Its wording is the renderer's, checked there.
+  static ::testing::AssertionResult wait_for_size_message(VtermPty& t, bool tmux = false) {
+    const std::vector<std::string> lines = platform::size_message({t.rows(), t.columns()}, tmux);
+    const bool shown = t.wait_for([&] {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int length = static_cast<int>(utf8::characters(lines[i]));
+        if (t.text(static_cast<int>(i) + 1, 1, length) != lines[i]) return false;
+      }
+      return true;
+    });
+    if (shown) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no size message for " << t.columns() << "x" << t.rows() << t.dump();
+  }
 
   std::unique_ptr<VtermPty> term_;
 };

@@ -22,5 +22,7 @@ inline constexpr Run kFarewell[] = {
      1, true},
     {17, 36, 10, "vy 73 !!!", 1, true},
 };
+// The greeting under the block: the text that tells a test the farewell is up.
+inline constexpr const Run& kFarewellGreeting = kFarewell[8];
 
 }  // namespace layout

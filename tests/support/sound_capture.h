@@ -259,6 +259,18 @@ class MonitorRecorder {
     }) && scanned_ < samples_.size();
   }
 
+  // While recording: waits until `count` tones have begun, each after a
+  // silence (or at the start). False if they do not within `patience`.
+  bool wait_for_tones(std::size_t count, std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, patience, [&] {
+      std::size_t begun = 0;
+      for (std::size_t i = 0; i < samples_.size(); ++i)
+        if (samples_[i] != 0 && (i == 0 || samples_[i - 1] == 0)) ++begun;
+      return begun >= count || done_;
+    }) && !done_;
+  }
+
   // After stop().
   const std::vector<std::int16_t>& samples() const { return samples_; }
   // The steady-clock time at which sample i was recorded, estimated from when

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "cp437_glyphs.h"
+#include "model_terminal.h"
+#include "utf8.h"
 
 namespace platform {
 namespace {
+
+using model_terminal::ModelCell;
+using model_terminal::ModelTerminal;
 
 constexpr std::string_view kClearBlack = "\x1b[?25l\x1b[0;37;40m\x1b[2J";
 constexpr TerminalSize kFull{25, 80};
@@ -75,6 +80,32 @@ Scan scan(std::string_view bytes) {
   return s;
 }
 
+// The text screen's palette in ANSI order, as the terminal shows it.
+int ansi(std::uint8_t palette) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[palette & 7] + (palette & 8);
+}
+
+// Where the modelled terminal does not show the frame: glyph, background and
+// blink of every cell, the foreground of those that are not blank. Empty if it
+// shows the frame; sequences the model does not know count too.
+std::string mismatches(const ModelTerminal& t, const Frame& frame) {
+  std::string out;
+  for (const std::string& s : t.unknown) out += "unknown sequence " + s + "; ";
+  for (int row = 1; row <= Frame::kRows; ++row)
+    for (int column = 1; column <= Frame::kColumns; ++column) {
+      const Cell& want = at(frame, row, column);
+      const ModelCell& got = t.at(row, column);
+      const bool blank = want.ch == ' ' || want.ch == 0;
+      const std::string glyph = blank ? " " : std::string(cp437::glyph_utf8(want.ch));
+      if (got.text != glyph || got.bg != ansi(want.bg) || got.blink != want.blink ||
+          (!blank && got.fg != ansi(want.fg)))
+        out += std::to_string(row) + "," + std::to_string(column) + " shows \"" + got.text +
+               "\" fg " + std::to_string(got.fg) + " bg " + std::to_string(got.bg) + "; ";
+    }
+  return out;
+}
+
 TEST(Renderer, FirstFrameClearsToBlackAndDrawsOnlyWhatIsNotBlank) {
   Renderer r;
   Frame frame;
@@ -84,31 +115,44 @@ TEST(Renderer, FirstFrameClearsToBlackAndDrawsOnlyWhatIsNotBlank) {
   put_text(frame, 1, 1, "AB", 12);
   put_text(frame, 2, 1, "C", 12);
   put_text(frame, 3, 79, "DE", 10);
-  EXPECT_EQ(r2.render(frame, kFull),
-            std::string(kClearBlack) + "\x1b[H\x1b[91mAB\r\nC\x1b[3;79H\x1b[92mDE");
+  const std::string bytes = r2.render(frame, kFull);
+  EXPECT_TRUE(bytes.starts_with(kClearBlack));
+  ModelTerminal t(kFull, true);
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
+  // The clear, each colour once, two moves and the five cells.
+  EXPECT_LE(bytes.size(), kClearBlack.size() + 27) << bytes;
 }
 
 TEST(Renderer, UnchangedFrameSendsNothingAndOneCellChangeIsSmall) {
   Renderer r;
   Frame frame;
   put_text(frame, 10, 1, "Strahlerl\x84nge =", 15);
-  r.render(frame, kFull);
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
   EXPECT_EQ(r.render(frame, kFull), "");
 
   at(frame, 10, 40) = Cell{'7', 14, 0, false};
   const std::string bytes = r.render(frame, kFull);
-  EXPECT_EQ(bytes, "\x1b[10;40H\x1b[93m7");
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
+  // A move, the colour and the cell.
+  EXPECT_LE(bytes.size(), 14u) << bytes;
 }
 
 TEST(Renderer, NearbyChangesRewriteTheCellsBetweenInsteadOfMoving) {
   Renderer r;
   Frame frame;
   put_text(frame, 5, 1, "abcdefgh", 7);
-  r.render(frame, kFull);
+  ModelTerminal t(kFull, true);
+  t.feed(r.render(frame, kFull));
   at(frame, 5, 2) = Cell{'X', 7, 0, false};
   at(frame, 5, 5) = Cell{'Y', 7, 0, false};
+  const std::string bytes = r.render(frame, kFull);
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
   // "\ra" and "cd" again are cheaper than cursor positions.
-  EXPECT_EQ(r.render(frame, kFull), "\raXcdY");
+  EXPECT_LE(bytes.size(), 6u) << bytes;
 }
 
 TEST(Renderer, ColoursInPaletteOrderWithBrightBlinkAndBackground) {
@@ -154,7 +198,10 @@ TEST(Renderer, BlanksCarryTheirBackgroundAndBlinkButNotTheirForeground) {
   // The closing question's bar: blinking blanks on light grey, then text.
   put_text(frame, 25, 1, "  ", 16 - 16, 7, true);
   put_text(frame, 25, 3, "N", 0, 7, true);
-  EXPECT_EQ(r.render(frame, kFull), std::string(kClearBlack) + "\x1b[25H\x1b[5;47m  \x1b[30mN");
+  const std::string first = r.render(frame, kFull);
+  EXPECT_EQ(first, std::string(kClearBlack) + "\x1b[25H\x1b[5;47m  \x1b[30mN");
+  ModelTerminal t(kFull, true);
+  t.feed(first);
 
   // A blank that changes only its foreground looks the same: nothing to send.
   at(frame, 25, 1).fg = 12;
@@ -164,7 +211,11 @@ TEST(Renderer, BlanksCarryTheirBackgroundAndBlinkButNotTheirForeground) {
   EXPECT_EQ(r.render(frame, kFull), "");
   // Its blink does show where blink is a brighter background (urxvt).
   at(frame, 25, 1).blink = false;
-  EXPECT_EQ(r.render(frame, kFull), "\r\x1b[25m ");
+  const std::string bytes = r.render(frame, kFull);
+  EXPECT_NE(bytes.find("\x1b[25m "), std::string::npos) << bytes;
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
+  EXPECT_LE(bytes.size(), 7u) << bytes;
 }
 
 TEST(Renderer, AClearedScreenIsOneEraseOnBlack) {
@@ -206,6 +257,59 @@ TEST(Renderer, CursorShownOnlyWhenTheFrameSaysSo) {
   EXPECT_EQ(r.render(frame, kFull), "");
 }
 
+// The rows of a size message as the renderer sends them: each after its own
+// cursor position, from the first row on. Empty if the bytes are not of that form.
+std::vector<std::string> message_rows(std::string_view bytes) {
+  if (!bytes.starts_with(kClearBlack)) return {};
+  bytes.remove_prefix(kClearBlack.size());
+  std::vector<std::string> rows;
+  while (!bytes.empty()) {
+    const std::string cup =
+        rows.empty() ? "\x1b[H" : "\x1b[" + std::to_string(rows.size() + 1) + "H";
+    if (!bytes.starts_with(cup)) return {};
+    bytes.remove_prefix(cup.size());
+    const std::size_t end = std::min(bytes.find('\x1b'), bytes.size());
+    rows.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(end);
+  }
+  return rows;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// The rows hold the paragraph's words in order, broken at blanks: each row as
+// many words as fit in `width` columns, no row wider.
+void expect_wrapped(const std::vector<std::string>& rows, std::string_view paragraph, int width) {
+  const std::vector<std::string> words = words_of(paragraph);
+  std::size_t next = 0;
+  for (const std::string& row : rows) {
+    SCOPED_TRACE(row);
+    EXPECT_LE(static_cast<int>(utf8::characters(row)), width);
+    for (const std::string& word : words_of(row)) {
+      ASSERT_LT(next, words.size());
+      EXPECT_EQ(word, words[next++]);
+    }
+    if (next < words.size()) {
+      EXPECT_GT(static_cast<int>(utf8::characters(row + " " + words[next])), width)
+          << "the next word would have fit";
+    }
+  }
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+  return text;
+}
+
 TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   EXPECT_EQ(size_message({24, 80}),
             (std::vector<std::string>{
@@ -217,37 +321,39 @@ TEST(Renderer, TooSmallShowsTheSizesInGermanUntilItFits) {
   Renderer r;
   Frame frame;
   put_text(frame, 1, 1, "Titel", 12);
-  const std::string message = r.render(frame, {24, 80});
-  EXPECT_EQ(message, std::string(kClearBlack) +
-                         "\x1b[HDas Terminalfenster ist zu klein."
-                         "\x1b[2HNötig sind 80 Spalten und 25 Zeilen,"
-                         "\x1b[3Hjetzt sind es 80 Spalten und 24 Zeilen."
-                         "\x1b[4HBitte vergrößern Sie das Fenster."
-                         "\x1b[5HStrg+C beendet das Programm.");
+  // Wide enough: a line a row.
+  EXPECT_EQ(message_rows(r.render(frame, {24, 80})), size_message({24, 80}));
   EXPECT_EQ(r.render(frame, {24, 80}), "");
-  EXPECT_NE(r.render(frame, {24, 79}).find("jetzt sind es 79 Spalten und 24 Zeilen."),
-            std::string::npos);
+  EXPECT_EQ(message_rows(r.render(frame, {24, 79})), size_message({24, 79}));
   // Narrow: each line broken at blanks, no row wider than the terminal (its own
   // wrap would be cut short by the next row's cursor move).
-  EXPECT_EQ(r.render(frame, {12, 30}), std::string(kClearBlack) +
-                                           "\x1b[HDas Terminalfenster ist zu"
-                                           "\x1b[2Hklein."
-                                           "\x1b[3HNötig sind 80 Spalten und 25"
-                                           "\x1b[4HZeilen,"
-                                           "\x1b[5Hjetzt sind es 30 Spalten und"
-                                           "\x1b[6H12 Zeilen."
-                                           "\x1b[7HBitte vergrößern Sie das"
-                                           "\x1b[8HFenster."
-                                           "\x1b[9HStrg+C beendet das Programm.");
-  // Too few rows for that: one paragraph, as much as fits; a word wider than
-  // the terminal is cut.
-  EXPECT_EQ(r.render(frame, {3, 40}), std::string(kClearBlack) +
-                                          "\x1b[HDas Terminalfenster ist zu klein. Nötig"
-                                          "\x1b[2Hsind 80 Spalten und 25 Zeilen, jetzt"
-                                          "\x1b[3Hsind es 40 Spalten und 3 Zeilen. Bitte");
-  EXPECT_EQ(r.render(frame, {2, 8}), std::string(kClearBlack) +
-                                         "\x1b[HDas"
-                                         "\x1b[2HTerminal");
+  {
+    SCOPED_TRACE("30 columns");
+    const std::vector<std::string> rows = message_rows(r.render(frame, {12, 30}));
+    EXPECT_EQ(rows.size(), 9u);
+    std::size_t row = 0;
+    for (const std::string& line : size_message({12, 30})) {
+      // Each line starts a row of its own.
+      std::vector<std::string> its_rows;
+      while (row < rows.size() && joined(its_rows).size() < line.size())
+        its_rows.push_back(rows[row++]);
+      ASSERT_FALSE(its_rows.empty()) << line;
+      EXPECT_EQ(joined(its_rows), line);
+      expect_wrapped(its_rows, line, 30);
+    }
+  }
+  // Too few rows for that: one paragraph, as much as fits.
+  {
+    SCOPED_TRACE("3 rows");
+    const std::vector<std::string> rows = message_rows(r.render(frame, {3, 40}));
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(joined(size_message({3, 40})).starts_with(joined(rows)));
+    expect_wrapped(rows, joined(size_message({3, 40})), 40);
+  }
+  // A word wider than the terminal is cut.
+  const std::vector<std::string> words = words_of(size_message({2, 8})[0]);
+  EXPECT_EQ(message_rows(r.render(frame, {2, 8})),
+            (std::vector<std::string>{words[0], words[1].substr(0, 8)}));
 
   // Big enough again: the whole frame, from a black screen.
   EXPECT_EQ(r.render(frame, {30, 100}), std::string(kClearBlack) + "\x1b[H\x1b[91mTitel");
@@ -285,9 +391,14 @@ TEST(Renderer, NoCellCanSendAControl) {
   for (int i = 0; i < Frame::kRows * Frame::kColumns; ++i)
     frame.cells[i] = Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i % 16),
                           static_cast<std::uint8_t>(i % 8), i % 3 == 0};
-  const Scan s = scan(r.render(frame, kFull));
+  const std::string bytes = r.render(frame, kFull);
+  const Scan s = scan(bytes);
   EXPECT_EQ(s.bad, "");
   EXPECT_NE(s.text.find("←"), std::string::npos);
+  // And every cell arrives where it belongs, in its colours.
+  ModelTerminal t(kFull, true);
+  t.feed(bytes);
+  EXPECT_EQ(mismatches(t, frame), "");
 }
 
 HandBack with_shape(int shape) {
@@ -338,121 +449,6 @@ TEST(Renderer, AClearedLastScreenIsClearedAgainInTheTerminalsOwnColours) {
 // A small terminal model: cursor moves, SGR, erase, UTF-8 or single-byte text.
 // It can erase with the current background (back-colour erase) or with the
 // terminal's own, as GNU screen does. Colours are ANSI numbers, -1 default.
-struct ModelCell {
-  std::string text = " ";
-  int fg = -1;
-  int bg = -1;
-  bool blink = false;
-  bool reverse = false;
-};
-
-class ModelTerminal {
- public:
-  ModelTerminal(TerminalSize size, bool back_colour_erase)
-      : size_(size),
-        bce_(back_colour_erase),
-        cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
-
-  void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        std::size_t j = i + 2;
-        while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7E)) ++j;
-        csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
-        i = j + 1;
-      } else if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == ']') {
-        const std::size_t end = bytes.find('\a', i);
-        osc.emplace_back(bytes.substr(i + 2, end - i - 2));
-        i = end + 1;
-      } else if (b == '\r') {
-        column_ = 1;
-        ++i;
-      } else if (b == '\b') {
-        column_ = std::max(std::min(column_, size_.columns) - 1, 1);
-        ++i;
-      } else if (b == '\n') {
-        row_ = std::min(row_ + 1, size_.rows);
-        ++i;
-      } else {
-        std::size_t n = 1;
-        if (utf8_ && b >= 0xC0) n = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        put(bytes.substr(i, n));
-        i += n;
-      }
-    }
-  }
-
-  const ModelCell& at(int row, int column) const {
-    return cells_[static_cast<std::size_t>((row - 1) * size_.columns + (column - 1))];
-  }
-  std::string text(int row, int column, int length) const {
-    std::string out;
-    for (int c = column; c < column + length; ++c) out += at(row, c).text;
-    return out;
-  }
-  void single_byte() { utf8_ = false; }
-
-  std::vector<std::string> osc;
-  std::vector<int> sgr_seen;
-
- private:
-  ModelCell& cell(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * size_.columns + (column - 1))];
-  }
-  void put(std::string_view glyph) {
-    if (column_ > size_.columns) {
-      column_ = 1;
-      row_ = std::min(row_ + 1, size_.rows);
-    }
-    cell(row_, column_) = ModelCell{std::string(glyph), pen_.fg, pen_.bg, pen_.blink, pen_.reverse};
-    ++column_;
-  }
-  void csi(std::string_view params, char final_byte) {
-    std::vector<int> p;
-    int v = -1;
-    for (char c : params) {
-      if (c >= '0' && c <= '9') {
-        v = (v < 0 ? 0 : v * 10) + (c - '0');
-      } else if (c == ';') {
-        p.push_back(v);
-        v = -1;
-      }
-    }
-    p.push_back(v);
-    if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes, shapes
-    if (final_byte == 'H') {
-      row_ = std::max(p[0], 1);
-      column_ = p.size() > 1 ? std::max(p[1], 1) : 1;
-    } else if (final_byte == 'J') {
-      ModelCell blank;
-      if (bce_) blank.bg = pen_.bg;
-      std::fill(cells_.begin(), cells_.end(), blank);
-    } else if (final_byte == 'm') {
-      for (int code : p) {
-        code = std::max(code, 0);
-        sgr_seen.push_back(code);
-        if (code == 0) pen_ = ModelCell{};
-        if (code == 5) pen_.blink = true;
-        if (code == 25) pen_.blink = false;
-        if (code == 7) pen_.reverse = true;
-        if (code == 27) pen_.reverse = false;
-        if (code >= 30 && code <= 37) pen_.fg = code - 30;
-        if (code >= 90 && code <= 97) pen_.fg = code - 90 + 8;
-        if (code >= 40 && code <= 47) pen_.bg = code - 40;
-      }
-    }
-  }
-
-  TerminalSize size_;
-  bool bce_;
-  bool utf8_ = true;
-  std::vector<ModelCell> cells_;
-  ModelCell pen_;
-  int row_ = 1;
-  int column_ = 1;
-};
-
 // The title's first rows and the closing question, enough to see every kind of cell.
 Frame sample_frame() {
   Frame f;
