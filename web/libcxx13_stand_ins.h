@@ -25,8 +25,8 @@ requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
 // for every digit (musl), in the only locale a browser build has.
 inline to_chars_result to_chars(char* first, char* last, float value, chars_format format,
                                 int precision) {
-  const char* spec = format == chars_format::scientific ? "%.*e" : "%.*f";
-  const int n = std::snprintf(first, static_cast<size_t>(last - first), spec, precision,
+  const char* pattern = format == chars_format::scientific ? "%.*e" : "%.*f";
+  const int n = std::snprintf(first, static_cast<size_t>(last - first), pattern, precision,
                               static_cast<double>(value));
   if (n < 0 || n >= last - first) return {last, errc::value_too_large};
   return {first + n, errc{}};
