@@ -23,6 +23,7 @@
 #include "farewell_layout.h"
 #include "program_fixture.h"
 #include "sound_capture.h"
+#include "title_expectations.h"
 
 namespace e2e {
 namespace {
@@ -476,18 +477,25 @@ class SoundServerKilled : public WithSoundServer {
     t.type(kInfoPage.keys);
     EXPECT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
     if (during_first_tune) during_first_tune();
+    // Each screen whole before it is taken: its last rows may still be on their way.
+    const auto whole = [&](std::string (*mismatches)(const VtermPty&)) {
+      EXPECT_TRUE(t.wait_for([&] { return mismatches(t).empty(); })) << mismatches(t) << t.dump();
+    };
     auto back_to_title = [&] {
       EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
           << t.dump();
-      EXPECT_TRUE(t.wait_for_text(kMenu.row, kMenu.column, kMenu.text)) << t.dump();
+      whole(title_mismatches);
     };
+    whole(info_mismatches);
     screens.push_back(rows_of(t));
     back_to_title();
     screens.push_back(rows_of(t));
     EXPECT_TRUE(walk(t, {kInfoPage}));
+    whole(info_mismatches);
     screens.push_back(rows_of(t));
     back_to_title();
     EXPECT_TRUE(walk(t, {kFarewell}));
+    whole(farewell_mismatches);
     screens.push_back(rows_of(t));
     t.type(" ");
     EXPECT_EQ(exit_code(t.wait_exit()), 0);
