@@ -133,6 +133,7 @@ TEST_F(Robustness, ResizedWhileTheInfoTuneHoldsThePageComesBackWhole) {
   {
     VtermPty& t = start_program();
     ASSERT_TRUE(walk(t, {kInfoPage}));
+    ASSERT_TRUE(t.wait_for([&] { return info_mismatches(t).empty(); })) << info_mismatches(t);
     undisturbed = rows_of(t);
   }
   term_.reset();
@@ -143,8 +144,7 @@ TEST_F(Robustness, ResizedWhileTheInfoTuneHoldsThePageComesBackWhole) {
   t.resize(24, 80);
   ASSERT_TRUE(wait_for_size_message(t));
   t.resize(25, 80);
-  ASSERT_TRUE(t.wait_for_text(kInfoPage.row, kInfoPage.column, kInfoPage.text)) << t.dump();
-  EXPECT_EQ(rows_of(t), undisturbed) << t.dump();
+  EXPECT_TRUE(t.wait_for([&] { return rows_of(t) == undisturbed; })) << t.dump();
   EXPECT_FALSE(t.cursor().visible);
   // The page still waits for its key, then the title comes back.
   EXPECT_TRUE(press_until(t, "x", [&] { return t.text(2, 1, 18) == " DIE DROLM-ANTENNE"; }))
