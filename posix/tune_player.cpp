@@ -16,6 +16,7 @@ TunePlayer::~TunePlayer() {
 void TunePlayer::play_tune(std::string_view text) {
   const std::vector<ToneEntry> entries = read_tune(text, settings_);
   std::unique_lock lock(mutex_);
+  to_queue_ = entries.size();
   for (const ToneEntry& entry : entries) {
     if (playback_.full()) {
       start_playback();
@@ -26,6 +27,7 @@ void TunePlayer::play_tune(std::string_view text) {
       playback_.begin(clock_->now());
     }
     speaker_->play(playback_.push(entry), entry.divisor, entry.ticks);
+    --to_queue_;
   }
   start_playback();
   if (!settings_.foreground) return;
@@ -57,6 +59,11 @@ void TunePlayer::stop_tune() {
 bool TunePlayer::playing() {
   std::lock_guard lock(mutex_);
   return playback_.running();
+}
+
+bool TunePlayer::keeps_up() {
+  std::lock_guard lock(mutex_);
+  return to_queue_ == 0 || playback_.full();
 }
 
 void TunePlayer::reset_settings() {

@@ -38,6 +38,10 @@ class TunePlayer final : public Tunes {
   // Whether a tune is being played: false once the queue has run out or was
   // stopped, from when on the tick thread sleeps toward no tick.
   bool playing();
+  // Whether the tune being queued has queued all it can now: every entry, or
+  // up to a full queue. A clock moved on in a test keeps to real time only
+  // from such a moment, since time that really passes lets the caller queue.
+  bool keeps_up();
 
  private:
   void start_playback();
@@ -51,6 +55,7 @@ class TunePlayer final : public Tunes {
   std::mutex mutex_;  // guards everything below; the tick thread takes it once per change
   std::condition_variable_any changed_;
   TunePlayback playback_;
-  std::stop_source cut_;  // a stop cuts the tick thread's sleep short
-  std::jthread ticker_;   // last member: joined before the others go
+  std::size_t to_queue_ = 0;  // entries of the tune being queued, not queued yet
+  std::stop_source cut_;      // a stop cuts the tick thread's sleep short
+  std::jthread ticker_;       // last member: joined before the others go
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "errors.h"
@@ -56,9 +57,18 @@ class TunePlayerTest : public ::testing::Test {
       const auto deadline = clock_.next_deadline();
       ASSERT_TRUE(deadline) << "the tick stopped before tick " << n;
       if (*deadline > tick_time(start, n)) break;
+      wait_until_queued();
       clock_.advance_to(*deadline);
     }
     clock_.advance_to(tick_time(start, n));
+  }
+  // The tune being queued has caught up with the playback, as it does while
+  // real time passes: the queue is full again, or the whole tune is in it.
+  void wait_until_queued() {
+    const auto patience = std::chrono::steady_clock::now() + 5s;
+    while (!player_->keeps_up() && std::chrono::steady_clock::now() < patience)
+      std::this_thread::sleep_for(100us);
+    ASSERT_TRUE(player_->keeps_up()) << "the tune is not queued as room comes";
   }
   // Every tick the tick thread wakes for until the player stops playing,
   // counted from `start`.
