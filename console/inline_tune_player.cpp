@@ -19,11 +19,7 @@ void InlineTunePlayer::play_tune(std::string_view text) {
       wait_for_change();
       catch_up();
     }
-    if (playback_.idle()) {
-      speaker_->begin();
-      playback_.begin(clock_.now());
-    }
-    speaker_->play(playback_.push(entry), entry.divisor, entry.ticks);
+    platform::queue_entry(playback_, *speaker_, entry, clock_.now());
   }
   playback_.start();
   if (!settings_.foreground) return;

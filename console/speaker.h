@@ -4,8 +4,11 @@
 // tone on its exact sample instead of following the tick as it happens.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+
+#include "tune_playback.h"
 
 namespace platform {
 
@@ -24,5 +27,17 @@ class Speaker {
 
 // Plays nothing.
 std::unique_ptr<Speaker> make_silent_speaker();
+
+// Queues one entry (not when the playback is full) and hands it to the speaker
+// with its start tick; the first entry into an idle queue begins a playback,
+// at `now`. Both tune players queue this way.
+inline void queue_entry(TunePlayback& playback, Speaker& speaker, const ToneEntry& entry,
+                        std::chrono::steady_clock::time_point now) {
+  if (playback.idle()) {
+    speaker.begin();
+    playback.begin(now);
+  }
+  speaker.play(playback.push(entry), entry.divisor, entry.ticks);
+}
 
 }  // namespace platform

@@ -22,11 +22,7 @@ void TunePlayer::play_tune(std::string_view text) {
       start_playback();
       changed_.wait(lock, [&] { return !playback_.full(); });
     }
-    if (playback_.idle()) {
-      speaker_->begin();
-      playback_.begin(clock_->now());
-    }
-    speaker_->play(playback_.push(entry), entry.divisor, entry.ticks);
+    platform::queue_entry(playback_, *speaker_, entry, clock_->now());
     --to_queue_;
   }
   start_playback();
