@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "charset.h"
 #include "lifecycle.h"
 #include "options.h"
 #include "plain_calculation.h"
@@ -68,22 +69,10 @@ class LocaleText {
   }
 
  private:
-  // Loading a locale is slow; most names say UTF-8 at once.
-  static bool names_utf8() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(variable);
-      if (value == nullptr || *value == '\0') continue;
-      std::string name(value);
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return name == "c" || name == "posix" || name.find("utf-8") != std::string::npos ||
-             name.find("utf8") != std::string::npos;
-    }
-    return true;
-  }
-
   void open() {
     opened_ = true;
-    if (names_utf8() || std::setlocale(LC_CTYPE, "") == nullptr) return;
+    // Loading a locale is slow; most names say UTF-8 at once.
+    if (platform::locale_names_utf8() || std::setlocale(LC_CTYPE, "") == nullptr) return;
     const std::string codeset = ::nl_langinfo(CODESET);
     if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return;
     cd_ = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");

@@ -19,24 +19,6 @@
 namespace platform {
 namespace {
 
-// The name the C library would load LC_CTYPE from: LC_ALL, LC_CTYPE, LANG.
-std::string_view ctype_locale_name() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
-// Names that give UTF-8 here whether or not the locale is installed (an
-// unknown one falls back to C, which counts as UTF-8 too).
-bool names_utf8(std::string_view name) {
-  if (name.empty() || name == "C" || name == "POSIX") return true;
-  std::string lower;
-  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
-
 bool printable_byte(unsigned char b) {
   return (b >= 0x20 && b < 0x7F) || b >= 0xA0;
 }
@@ -105,6 +87,23 @@ class Converter {
 
 }  // namespace
 
+bool locale_names_utf8() {
+  // The name the C library would load LC_CTYPE from: LC_ALL, LC_CTYPE, LANG.
+  std::string_view name;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  // An unknown name falls back to C, which counts as UTF-8 too.
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
 Charset::Charset() {
   out_ = cp437::kGlyphUtf8;
 }
@@ -143,7 +142,7 @@ Charset::Charset(std::string_view codeset) : Charset() {
 
 Charset Charset::from_locale() {
   // Loading a locale costs a good part of the start-up; most names tell at once.
-  if (names_utf8(ctype_locale_name())) return Charset();
+  if (locale_names_utf8()) return Charset();
   std::setlocale(LC_CTYPE, "");
   return Charset(::nl_langinfo(CODESET));
 }

@@ -19,6 +19,10 @@
 
 namespace platform {
 
+// Whether the locale's name says UTF-8 (or C/POSIX, or nothing), so that
+// loading the locale, which costs a good part of the start-up, can be skipped.
+bool locale_names_utf8();
+
 class Charset {
  public:
   // UTF-8.
